@@ -1,0 +1,62 @@
+{
+  "target_defaults": {
+    "defines": ["NAPI_VERSION=8", "NAPI_DISABLE_CPP_EXCEPTIONS"],
+    "include_dirs": ["<!(node -p \"require('node-addon-api').include_dir\")"],
+    "cflags!": ["-fno-exceptions"],
+    "cflags_cc!": ["-fno-exceptions", "-std=gnu++17", "-std=gnu++14", "-std=gnu++1y"],
+    "cflags": ["-Wall", "-Wextra", "-Werror", "-ffp-contract=off", "-fvisibility=hidden"],
+    "cflags_cc+": ["-fvisibility-inlines-hidden"],
+    "cflags_cc": ["-std=c++17", "-fno-exceptions"],
+    "conditions": [
+      ["OS!='mac' and OS!='win'", {
+        "ldflags": ["-Wl,--version-script=<(module_root_dir)/exports.map"]
+      }]
+    ],
+    "xcode_settings": {
+      "CLANG_CXX_LANGUAGE_STANDARD": "c++17",
+      "GCC_ENABLE_CPP_EXCEPTIONS": "NO",
+      "GCC_SYMBOLS_PRIVATE_EXTERN": "YES",
+      "GCC_INLINES_ARE_PRIVATE_EXTERN": "YES",
+      "MACOSX_DEPLOYMENT_TARGET": "12.0",
+      "OTHER_CFLAGS": ["-Wall", "-Wextra", "-Werror", "-ffp-contract=off"]
+    },
+    "sources": [
+      "input/module.cc",
+      "pointer/coordinates.cc",
+      "pointer/mouse.cc",
+      "pointer/move.cc",
+      "pointer/click.cc",
+      "pointer/drag.cc",
+      "pointer/scroll.cc",
+      "keyboard/text.cc",
+      "keyboard/key.cc"
+    ]
+  },
+  "targets": [
+    {
+      "target_name": "korvel_input",
+      "sources": ["input/entry.cc"],
+      "conditions": [
+        ["OS=='mac'", {
+          "link_settings": {
+            "libraries": [
+              "-framework ApplicationServices",
+              "-framework CoreFoundation"
+            ]
+          }
+        }],
+        ["OS!='mac'", {
+          "sources": ["platform/events.cc", "platform/unavailable.cc"]
+        }]
+      ]
+    },
+    {
+      "target_name": "korvel_input_recorder",
+      "sources": [
+        "platform/events.cc",
+        "platform/recorder/recorder.cc",
+        "platform/recorder/module.cc"
+      ]
+    }
+  ]
+}

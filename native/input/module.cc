@@ -1,0 +1,100 @@
+#include "module.h"
+
+#include <atomic>
+#include <cstring>
+#include <string>
+
+#include "../keyboard/keyboard.h"
+#include "../platform/platform.h"
+#include "../pointer/pointer.h"
+#include "handler.h"
+
+namespace korvel {
+namespace {
+
+constexpr char kFailureMessage[] =
+    "Controle inativo ou recusado pelo sistema operacional.";
+
+// One switch for the whole process: every worker thread that loads the
+// module shares this one copy of it.
+std::atomic<bool> enabled{false};
+
+struct Command {
+  const char* type;
+  Handler handler;
+};
+
+constexpr Command kCommands[] = {
+    {"move", Move}, {"click", Click}, {"drag", Drag},
+    {"scroll", Scroll}, {"text", Text}, {"key", Key},
+};
+
+Napi::Value Prepare(const Napi::CallbackInfo& info) {
+  const void* keys[] = {kAXTrustedCheckOptionPrompt};
+  const void* values[] = {kCFBooleanTrue};
+  CFDictionaryRef options =
+      CFDictionaryCreate(kCFAllocatorDefault, keys, values, 1,
+                         &kCFTypeDictionaryKeyCallBacks,
+                         &kCFTypeDictionaryValueCallBacks);
+  // Without the dictionary there is no prompt, but the answer is still true.
+  const Boolean trusted = AXIsProcessTrustedWithOptions(options);
+  if (options != nullptr) CFRelease(options);
+  return Napi::Boolean::New(info.Env(), trusted != 0);
+}
+
+Napi::Value Enable(const Napi::CallbackInfo& info) {
+  const bool on = info.Length() == 1 && info[0].Type() == napi_boolean &&
+                  info[0].As<Napi::Boolean>().Value();
+  enabled.store(on);
+  return info.Env().Undefined();
+}
+
+bool PassesGate(const Napi::CallbackInfo& info) {
+  if (!enabled.load()) return false;
+  if (info.Length() != 1) return false;
+  const napi_valuetype type = info[0].Type();
+  if (type != napi_object && type != napi_function) return false;
+  return AXIsProcessTrusted() != 0;
+}
+
+Handler Select(const Napi::Object& command) {
+  const Napi::Value type = command.Get("type");
+  if (type.Type() != napi_string) return nullptr;
+  const std::string name = type.As<Napi::String>().Utf8Value();
+  for (const Command& known : kCommands) {
+    if (name.size() == std::strlen(known.type) &&
+        std::memcmp(name.data(), known.type, name.size()) == 0) {
+      return known.handler;
+    }
+  }
+  return nullptr;
+}
+
+bool Carry(const Napi::CallbackInfo& info) {
+  if (!PassesGate(info)) return false;
+  const Napi::Object command = info[0].As<Napi::Object>();
+  const Handler handler = Select(command);
+  return handler != nullptr && handler(command);
+}
+
+Napi::Value Event(const Napi::CallbackInfo& info) {
+  Napi::Env env = info.Env();
+  // A getter's exception already pending is the one the caller receives:
+  // the runtime takes no second throw.
+  if (!Carry(info) && !env.IsExceptionPending()) {
+    Napi::Error::New(env, kFailureMessage)
+        .ThrowAsJavaScriptException();
+  }
+  return env.Undefined();
+}
+
+}  // namespace
+
+Napi::Object RegisterInput(Napi::Env env, Napi::Object exports) {
+  exports.Set("prepare", Napi::Function::New(env, Prepare));
+  exports.Set("enable", Napi::Function::New(env, Enable));
+  exports.Set("event", Napi::Function::New(env, Event));
+  return exports;
+}
+
+}  // namespace korvel

@@ -1,0 +1,21 @@
+#ifndef KORVEL_KEYBOARD_KEYSTROKE_H_
+#define KORVEL_KEYBOARD_KEYSTROKE_H_
+
+#include "../platform/platform.h"
+
+namespace korvel {
+
+// Creates one keyboard event, lets `stamp` set what it carries, posts and
+// releases it; an event the platform cannot create is skipped.
+template <typename Stamp>
+void Keystroke(CGKeyCode code, bool down, Stamp stamp) {
+  CGEventRef event = CGEventCreateKeyboardEvent(nullptr, code, down);
+  if (event == nullptr) return;
+  stamp(event);
+  CGEventPost(kCGHIDEventTap, event);
+  CFRelease(event);
+}
+
+}  // namespace korvel
+
+#endif  // KORVEL_KEYBOARD_KEYSTROKE_H_

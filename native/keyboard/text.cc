@@ -1,0 +1,58 @@
+#include <cstddef>
+#include <string>
+
+#include "../input/handler.h"
+#include "keyboard.h"
+#include "keystroke.h"
+
+namespace korvel {
+namespace {
+
+constexpr size_t kMaxTextUnits = 256;
+// Quartz keeps only about the first 20 units of an event's Unicode string
+// and drops the rest without a word, so longer text goes in pieces.
+constexpr size_t kMaxUnitsPerEvent = 20;
+// Typed text goes out on the A key; the string, not the code, is what lands.
+constexpr CGKeyCode kTextKeyCode = 0;
+
+bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+// Units of the piece that starts at `from`, never ending inside a pair.
+size_t PieceLength(const std::u16string& text, size_t from) {
+  size_t length = std::min(kMaxUnitsPerEvent, text.size() - from);
+  const size_t end = from + length;
+  if (end < text.size() && IsHighSurrogate(text[end - 1]) &&
+      IsLowSurrogate(text[end])) {
+    --length;
+  }
+  return length;
+}
+
+void TypePiece(const UniChar* units, UniCharCount count) {
+  const auto attach = [units, count](CGEventRef event) {
+    CGEventKeyboardSetUnicodeString(event, count, units);
+  };
+  Keystroke(kTextKeyCode, true, attach);
+  Keystroke(kTextKeyCode, false, attach);
+}
+
+}  // namespace
+
+bool Text(const Napi::Object& command) {
+  const Napi::Value value = command.Get("text");
+  if (value.Type() != napi_string) return false;
+  const std::u16string text = value.As<Napi::String>().Utf16Value();
+  if (ReadsFailed(command)) return false;
+  if (text.empty() || text.size() > kMaxTextUnits) return false;
+  static_assert(sizeof(UniChar) == sizeof(char16_t), "UTF-16 units");
+  const auto* units = reinterpret_cast<const UniChar*>(text.data());
+  for (size_t from = 0; from < text.size();) {
+    const size_t length = PieceLength(text, from);
+    TypePiece(units + from, length);
+    from += length;
+  }
+  return true;
+}
+
+}  // namespace korvel

@@ -1,0 +1,71 @@
+// Event and dictionary objects for the systems whose platform layer is ours.
+// The handlers fill an event through the Quartz-named operations; posting
+// hands the finished record to the backend, which plays it on the real input
+// system (X11) or records it (tests).
+#ifndef KORVEL_PLATFORM_EVENTS_H_
+#define KORVEL_PLATFORM_EVENTS_H_
+
+#include <cstdint>
+#include <string>
+
+#include "platform.h"
+
+struct PlatformObject {
+  virtual ~PlatformObject() = default;
+};
+
+struct __CGEvent : PlatformObject {
+  enum class Kind { Mouse, Wheel, Key };
+  explicit __CGEvent(Kind of) : kind(of) {}
+
+  Kind kind;
+  // Mouse events.
+  CGEventType type{};
+  CGPoint position{};
+  CGMouseButton button{};
+  int64_t clickState = 0;
+  // Wheel events.
+  CGScrollEventUnit units{};
+  uint32_t wheelCount = 0;
+  int32_t lines = 0;
+  // Keyboard events.
+  CGKeyCode code = 0;
+  bool down = false;
+  bool hasFlags = false;
+  CGEventFlags flags = 0;
+  bool hasText = false;
+  std::u16string text;
+};
+
+struct __CFDictionary : PlatformObject {
+  bool prompt = false;  // kAXTrustedCheckOptionPrompt mapped to kCFBooleanTrue
+};
+
+namespace korvel_platform {
+
+// One operation on an object, as the backend is told of it.
+struct Operation {
+  const char* op;
+  const PlatformObject* object;  // what was created or used; null if none
+  const __CGEvent* event;        // the same object when it is an event
+  bool failed = false;           // a create that yields nothing: object is
+                                 // what it would have made
+  int64_t field = 0;             // CGEventSetIntegerValueField
+  int64_t value = 0;
+  uint32_t tap = 0;              // CGEventPost
+};
+
+// Seconds since 1 January 2001, as the platform's absolute clock counts.
+double AbsoluteTimeNow();
+
+// Events and dictionaries created and not yet released.
+long LiveObjects();
+
+// Provided by each backend.
+bool MayCreate();  // false: this create yields nothing
+void Observe(const Operation& operation);
+void Play(const __CGEvent& event);
+
+}  // namespace korvel_platform
+
+#endif  // KORVEL_PLATFORM_EVENTS_H_

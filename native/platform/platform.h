@@ -1,0 +1,137 @@
+// The platform contract: every operation the handlers use, by the names of
+// Quartz Event Services, CoreGraphics display services, Accessibility and
+// CoreFoundation. On macOS these are the system frameworks themselves.
+// Elsewhere the same names are declared here with the same prototypes, and an
+// implementation of ours (X11, or the test recorder) stands behind them, so
+// the handlers compile unchanged on every system.
+#ifndef KORVEL_PLATFORM_PLATFORM_H_
+#define KORVEL_PLATFORM_PLATFORM_H_
+
+#if defined(__APPLE__)
+
+#include <ApplicationServices/ApplicationServices.h>
+#include <CoreFoundation/CoreFoundation.h>
+
+#else
+
+#include <cstdint>
+
+extern "C" {
+
+typedef double CGFloat;
+typedef double CFAbsoluteTime;
+typedef unsigned char Boolean;
+typedef signed long CFIndex;
+typedef uint16_t CGKeyCode;
+typedef uint16_t UniChar;
+typedef unsigned long UniCharCount;
+typedef uint32_t CGDirectDisplayID;
+
+struct CGPoint {
+  CGFloat x;
+  CGFloat y;
+};
+struct CGSize {
+  CGFloat width;
+  CGFloat height;
+};
+struct CGRect {
+  CGPoint origin;
+  CGSize size;
+};
+
+typedef struct __CGEvent* CGEventRef;
+typedef struct __CGEventSource* CGEventSourceRef;
+
+typedef const void* CFTypeRef;
+typedef const struct __CFAllocator* CFAllocatorRef;
+typedef const struct __CFDictionary* CFDictionaryRef;
+typedef const struct __CFString* CFStringRef;
+typedef const struct __CFBoolean* CFBooleanRef;
+
+enum CGEventType : uint32_t {
+  kCGEventLeftMouseDown = 1,
+  kCGEventLeftMouseUp = 2,
+  kCGEventRightMouseDown = 3,
+  kCGEventRightMouseUp = 4,
+  kCGEventMouseMoved = 5,
+  kCGEventLeftMouseDragged = 6,
+};
+
+enum CGMouseButton : uint32_t {
+  kCGMouseButtonLeft = 0,
+  kCGMouseButtonRight = 1,
+};
+
+enum CGEventField : uint32_t {
+  kCGMouseEventClickState = 1,
+};
+
+enum CGEventTapLocation : uint32_t {
+  kCGHIDEventTap = 0,
+};
+
+enum CGScrollEventUnit : uint32_t {
+  kCGScrollEventUnitLine = 1,
+};
+
+typedef uint64_t CGEventFlags;
+enum : uint64_t {
+  kCGEventFlagMaskShift = 0x20000,
+  kCGEventFlagMaskControl = 0x40000,
+  kCGEventFlagMaskAlternate = 0x80000,
+  kCGEventFlagMaskCommand = 0x100000,
+};
+
+// Passed by address only; their layout belongs to the implementation.
+typedef struct CFDictionaryKeyCallBacks CFDictionaryKeyCallBacks;
+typedef struct CFDictionaryValueCallBacks CFDictionaryValueCallBacks;
+
+extern const CFDictionaryKeyCallBacks kCFTypeDictionaryKeyCallBacks;
+extern const CFDictionaryValueCallBacks kCFTypeDictionaryValueCallBacks;
+extern const CFBooleanRef kCFBooleanTrue;
+extern CFStringRef kAXTrustedCheckOptionPrompt;
+
+constexpr CFAllocatorRef kCFAllocatorDefault = nullptr;
+
+CGEventRef CGEventCreateMouseEvent(CGEventSourceRef source,
+                                   CGEventType mouseType,
+                                   CGPoint mouseCursorPosition,
+                                   CGMouseButton mouseButton);
+CGEventRef CGEventCreateScrollWheelEvent(CGEventSourceRef source,
+                                         CGScrollEventUnit units,
+                                         uint32_t wheelCount,
+                                         int32_t wheel1,
+                                         ...);
+CGEventRef CGEventCreateKeyboardEvent(CGEventSourceRef source,
+                                      CGKeyCode virtualKey,
+                                      bool keyDown);
+void CGEventKeyboardSetUnicodeString(CGEventRef event,
+                                     UniCharCount stringLength,
+                                     const UniChar* unicodeString);
+void CGEventSetFlags(CGEventRef event, CGEventFlags flags);
+void CGEventSetIntegerValueField(CGEventRef event,
+                                 CGEventField field,
+                                 int64_t value);
+void CGEventPost(CGEventTapLocation tap, CGEventRef event);
+
+CGDirectDisplayID CGMainDisplayID(void);
+CGRect CGDisplayBounds(CGDirectDisplayID display);
+
+CFAbsoluteTime CFAbsoluteTimeGetCurrent(void);
+CFDictionaryRef CFDictionaryCreate(CFAllocatorRef allocator,
+                                   const void** keys,
+                                   const void** values,
+                                   CFIndex numValues,
+                                   const CFDictionaryKeyCallBacks* keyCallBacks,
+                                   const CFDictionaryValueCallBacks* valueCallBacks);
+void CFRelease(CFTypeRef cf);
+
+Boolean AXIsProcessTrusted(void);
+Boolean AXIsProcessTrustedWithOptions(CFDictionaryRef options);
+
+}  // extern "C"
+
+#endif
+
+#endif  // KORVEL_PLATFORM_PLATFORM_H_

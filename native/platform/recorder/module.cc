@@ -1,0 +1,129 @@
+// The test module: the production registration plus the stand-in's own
+// controls under `platform`.
+#include <napi.h>
+
+#include "../../input/module.h"
+#include "../events.h"
+#include "recorder.h"
+
+namespace {
+
+Napi::Value ToJavaScript(Napi::Env env,
+                         const std::vector<korvel_recorder::Record>& records) {
+  using korvel_recorder::Field;
+  Napi::Array list = Napi::Array::New(env, records.size());
+  uint32_t index = 0;
+  for (const auto& record : records) {
+    Napi::Object entry = Napi::Object::New(env);
+    for (const Field& field : record) {
+      switch (field.kind) {
+        case Field::Kind::Number:
+          entry.Set(field.name, Napi::Number::New(env, field.number));
+          break;
+        case Field::Kind::Boolean:
+          entry.Set(field.name, Napi::Boolean::New(env, field.boolean));
+          break;
+        case Field::Kind::String:
+          entry.Set(field.name, Napi::String::New(env, field.string));
+          break;
+        case Field::Kind::Null:
+          entry.Set(field.name, env.Null());
+          break;
+      }
+    }
+    list.Set(index++, entry);
+  }
+  return list;
+}
+
+Napi::Value Calls(const Napi::CallbackInfo& info) {
+  return ToJavaScript(info.Env(), korvel_recorder::Calls());
+}
+
+Napi::Value Posted(const Napi::CallbackInfo& info) {
+  return ToJavaScript(info.Env(), korvel_recorder::Posted());
+}
+
+Napi::Value Outstanding(const Napi::CallbackInfo& info) {
+  return Napi::Number::New(info.Env(),
+                           static_cast<double>(korvel_platform::LiveObjects()));
+}
+
+Napi::Value Reset(const Napi::CallbackInfo& info) {
+  korvel_recorder::Reset();
+  return info.Env().Undefined();
+}
+
+bool ArgumentIs(const Napi::CallbackInfo& info, size_t index, napi_valuetype type) {
+  return info.Length() > index && info[index].Type() == type;
+}
+
+Napi::Value Refuse(const Napi::CallbackInfo& info, const char* message) {
+  Napi::TypeError::New(info.Env(), message).ThrowAsJavaScriptException();
+  return info.Env().Undefined();
+}
+
+Napi::Value SetTrusted(const Napi::CallbackInfo& info) {
+  if (!ArgumentIs(info, 0, napi_boolean)) {
+    return Refuse(info, "setTrusted(trusted) takes a boolean");
+  }
+  korvel_recorder::SetTrusted(info[0].As<Napi::Boolean>().Value());
+  return info.Env().Undefined();
+}
+
+Napi::Value SetBounds(const Napi::CallbackInfo& info) {
+  double values[4];
+  for (size_t i = 0; i < 4; ++i) {
+    if (!ArgumentIs(info, i, napi_number)) {
+      return Refuse(info, "setBounds(x, y, width, height) takes four numbers");
+    }
+    values[i] = info[i].As<Napi::Number>().DoubleValue();
+  }
+  korvel_recorder::SetBounds(values[0], values[1], values[2], values[3]);
+  return info.Env().Undefined();
+}
+
+Napi::Value SetClock(const Napi::CallbackInfo& info) {
+  if (info.Length() == 0 || info[0].IsUndefined()) {
+    korvel_recorder::SetRealClock();
+  } else if (ArgumentIs(info, 0, napi_number)) {
+    korvel_recorder::SetFixedClock(info[0].As<Napi::Number>().DoubleValue());
+  } else {
+    return Refuse(info, "setClock([seconds]) takes a number or nothing");
+  }
+  return info.Env().Undefined();
+}
+
+Napi::Value FailCreates(const Napi::CallbackInfo& info) {
+  if (info.Length() < 1 || !info[0].IsArray()) {
+    return Refuse(info, "failCreates(list) takes an array of booleans");
+  }
+  Napi::Array list = info[0].As<Napi::Array>();
+  std::vector<bool> failures;
+  for (uint32_t i = 0; i < list.Length(); ++i) {
+    Napi::Value entry = list.Get(i);
+    if (info.Env().IsExceptionPending()) return info.Env().Undefined();
+    failures.push_back(entry.ToBoolean().Value());
+  }
+  korvel_recorder::FailCreates(failures);
+  return info.Env().Undefined();
+}
+
+Napi::Object Init(Napi::Env env, Napi::Object exports) {
+  korvel::RegisterInput(env, exports);
+  Napi::Object platform = Napi::Object::New(env);
+  platform.Set("calls", Napi::Function::New(env, Calls));
+  platform.Set("posted", Napi::Function::New(env, Posted));
+  platform.Set("outstanding", Napi::Function::New(env, Outstanding));
+  platform.Set("reset", Napi::Function::New(env, Reset));
+  platform.Set("setTrusted", Napi::Function::New(env, SetTrusted));
+  platform.Set("setBounds", Napi::Function::New(env, SetBounds));
+  platform.Set("setClock", Napi::Function::New(env, SetClock));
+  platform.Set("failCreates", Napi::Function::New(env, FailCreates));
+  exports.Set("platform", platform);
+  return exports;
+}
+
+}  // namespace
+
+NODE_API_MODULE(korvel_input_recorder, Init)

@@ -1,0 +1,206 @@
+#include "recorder.h"
+
+#include <deque>
+#include <mutex>
+
+#include "../events.h"
+
+namespace korvel_recorder {
+namespace {
+
+struct State {
+  std::vector<Record> calls;
+  std::vector<Record> posted;
+  bool trusted = true;
+  CGRect bounds{{0, 0}, {800, 600}};
+  bool fixed_clock = false;
+  double clock = 0;
+  std::deque<bool> failures;
+};
+
+// Worker threads share the stand-in as they share the module.
+std::mutex mutex;
+State state;
+
+Field Number(const char* name, double value) {
+  return Field(name, Field::Kind::Number, value);
+}
+
+Field Flag(const char* name, bool value) {
+  return Field(name, Field::Kind::Boolean, 0, value);
+}
+
+Field String(const char* name, std::u16string value) {
+  return Field(name, Field::Kind::String, 0, false, std::move(value));
+}
+
+Field Null(const char* name) { return Field(name, Field::Kind::Null); }
+
+std::u16string Ascii(const char* text) {
+  return std::u16string(text, text + std::char_traits<char>::length(text));
+}
+
+void AddCall(Record record) {
+  std::lock_guard<std::mutex> lock(mutex);
+  state.calls.push_back(std::move(record));
+}
+
+void AddOp(const char* op) { AddCall({String("op", Ascii(op))}); }
+
+void Describe(const korvel_platform::Operation& operation, Record& record) {
+  const std::string op = operation.op;
+  const __CGEvent* event = operation.event;
+  if (op == "CGEventCreateMouseEvent" && event != nullptr) {
+    record.push_back(Number("type", event->type));
+    record.push_back(Number("x", event->position.x));
+    record.push_back(Number("y", event->position.y));
+    record.push_back(Number("button", event->button));
+  } else if (op == "CGEventCreateScrollWheelEvent" && event != nullptr) {
+    record.push_back(Number("units", event->units));
+    record.push_back(Number("wheelCount", event->wheelCount));
+    record.push_back(Number("lines", event->lines));
+  } else if (op == "CGEventCreateKeyboardEvent" && event != nullptr) {
+    record.push_back(Number("code", event->code));
+    record.push_back(Flag("down", event->down));
+  } else if (op == "CGEventKeyboardSetUnicodeString" && event != nullptr) {
+    record.push_back(String("text", event->text));
+  } else if (op == "CGEventSetFlags" && event != nullptr) {
+    record.push_back(Number("flags", static_cast<double>(event->flags)));
+  } else if (op == "CGEventSetIntegerValueField") {
+    record.push_back(Number("field", static_cast<double>(operation.field)));
+    record.push_back(Number("value", static_cast<double>(operation.value)));
+  } else if (op == "CGEventPost") {
+    record.push_back(Number("tap", operation.tap));
+  } else if (op == "CFRelease" && operation.object == nullptr) {
+    record.push_back(Flag("null", true));
+  }
+  if (operation.failed) record.push_back(Flag("failed", true));
+}
+
+Record Snapshot(const __CGEvent& event) {
+  switch (event.kind) {
+    case __CGEvent::Kind::Mouse:
+      return {String("kind", u"mouse"), Number("type", event.type),
+              Number("x", event.position.x), Number("y", event.position.y),
+              Number("button", event.button),
+              Number("clickState", static_cast<double>(event.clickState))};
+    case __CGEvent::Kind::Wheel:
+      return {String("kind", u"wheel"), Number("units", event.units),
+              Number("wheelCount", event.wheelCount),
+              Number("lines", event.lines)};
+    case __CGEvent::Kind::Key:
+      break;
+  }
+  return {String("kind", u"key"), Number("code", event.code),
+          Flag("down", event.down),
+          event.hasFlags ? Number("flags", static_cast<double>(event.flags))
+                         : Null("flags"),
+          event.hasText ? String("text", event.text) : Null("text")};
+}
+
+}  // namespace
+
+std::vector<Record> Calls() {
+  std::lock_guard<std::mutex> lock(mutex);
+  return state.calls;
+}
+
+std::vector<Record> Posted() {
+  std::lock_guard<std::mutex> lock(mutex);
+  return state.posted;
+}
+
+void Reset() {
+  std::lock_guard<std::mutex> lock(mutex);
+  state = State();
+}
+
+void SetTrusted(bool trusted) {
+  std::lock_guard<std::mutex> lock(mutex);
+  state.trusted = trusted;
+}
+
+void SetBounds(double x, double y, double width, double height) {
+  std::lock_guard<std::mutex> lock(mutex);
+  state.bounds = CGRect{{x, y}, {width, height}};
+}
+
+void SetFixedClock(double seconds) {
+  std::lock_guard<std::mutex> lock(mutex);
+  state.fixed_clock = true;
+  state.clock = seconds;
+}
+
+void SetRealClock() {
+  std::lock_guard<std::mutex> lock(mutex);
+  state.fixed_clock = false;
+}
+
+void FailCreates(const std::vector<bool>& failures) {
+  std::lock_guard<std::mutex> lock(mutex);
+  state.failures.assign(failures.begin(), failures.end());
+}
+
+}  // namespace korvel_recorder
+
+namespace korvel_platform {
+
+bool MayCreate() {
+  std::lock_guard<std::mutex> lock(korvel_recorder::mutex);
+  auto& failures = korvel_recorder::state.failures;
+  if (failures.empty()) return true;
+  const bool fail = failures.front();
+  failures.pop_front();
+  return !fail;
+}
+
+void Observe(const Operation& operation) {
+  using namespace korvel_recorder;
+  Record record{String("op", Ascii(operation.op))};
+  Describe(operation, record);
+  AddCall(std::move(record));
+}
+
+void Play(const __CGEvent& event) {
+  std::lock_guard<std::mutex> lock(korvel_recorder::mutex);
+  korvel_recorder::state.posted.push_back(korvel_recorder::Snapshot(event));
+}
+
+}  // namespace korvel_platform
+
+extern "C" {
+
+Boolean AXIsProcessTrusted(void) {
+  korvel_recorder::AddOp("AXIsProcessTrusted");
+  std::lock_guard<std::mutex> lock(korvel_recorder::mutex);
+  return korvel_recorder::state.trusted;
+}
+
+Boolean AXIsProcessTrustedWithOptions(CFDictionaryRef options) {
+  using namespace korvel_recorder;
+  const bool prompt = options != nullptr && options->prompt;
+  AddCall({String("op", u"AXIsProcessTrustedWithOptions"),
+           Flag("prompt", prompt)});
+  std::lock_guard<std::mutex> lock(mutex);
+  return state.trusted;
+}
+
+CGDirectDisplayID CGMainDisplayID(void) {
+  korvel_recorder::AddOp("CGMainDisplayID");
+  return 1;
+}
+
+CGRect CGDisplayBounds(CGDirectDisplayID) {
+  korvel_recorder::AddOp("CGDisplayBounds");
+  std::lock_guard<std::mutex> lock(korvel_recorder::mutex);
+  return korvel_recorder::state.bounds;
+}
+
+CFAbsoluteTime CFAbsoluteTimeGetCurrent(void) {
+  korvel_recorder::AddOp("CFAbsoluteTimeGetCurrent");
+  std::lock_guard<std::mutex> lock(korvel_recorder::mutex);
+  if (korvel_recorder::state.fixed_clock) return korvel_recorder::state.clock;
+  return korvel_platform::AbsoluteTimeNow();
+}
+
+}  // extern "C"

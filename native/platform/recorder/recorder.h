@@ -1,0 +1,43 @@
+// The recording stand-in: the platform operations without any input system
+// behind them. Every operation is written down and every posted event kept as
+// it stood, so tests can see exactly what the handlers asked of the platform.
+#ifndef KORVEL_PLATFORM_RECORDER_RECORDER_H_
+#define KORVEL_PLATFORM_RECORDER_RECORDER_H_
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace korvel_recorder {
+
+struct Field {
+  enum class Kind { Number, Boolean, String, Null };
+  Field(const char* label, Kind of, double number_value = 0,
+        bool boolean_value = false, std::u16string string_value = {})
+      : name(label),
+        kind(of),
+        number(number_value),
+        boolean(boolean_value),
+        string(std::move(string_value)) {}
+
+  const char* name;
+  Kind kind;
+  double number;
+  bool boolean;
+  std::u16string string;
+};
+
+using Record = std::vector<Field>;
+
+std::vector<Record> Calls();
+std::vector<Record> Posted();
+void Reset();
+void SetTrusted(bool trusted);
+void SetBounds(double x, double y, double width, double height);
+void SetFixedClock(double seconds);
+void SetRealClock();
+void FailCreates(const std::vector<bool>& failures);
+
+}  // namespace korvel_recorder
+
+#endif  // KORVEL_PLATFORM_RECORDER_RECORDER_H_
