@@ -24,7 +24,10 @@ Napi::Value ToJavaScript(Napi::Env env,
           entry.Set(field.name, Napi::Boolean::New(env, field.boolean));
           break;
         case Field::Kind::String:
-          entry.Set(field.name, Napi::String::New(env, field.string));
+          // As a plain Value: Set would turn a String back into a
+          // std::string first, and UTF-8 cannot hold a lone surrogate.
+          entry.Set(field.name,
+                    Napi::Value(Napi::String::New(env, field.string)));
           break;
         case Field::Kind::Null:
           entry.Set(field.name, env.Null());
