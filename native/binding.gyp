@@ -35,9 +35,9 @@
   "targets": [
     {
       "target_name": "korvel_input",
-      "sources": ["input/entry.cc"],
       "conditions": [
         ["OS=='mac'", {
+          "sources": ["input/entry.cc"],
           "link_settings": {
             "libraries": [
               "-framework ApplicationServices",
@@ -46,7 +46,16 @@
           }
         }],
         ["OS!='mac'", {
-          "sources": ["platform/events.cc", "platform/unavailable.cc"]
+          "sources": [
+            "platform/events.cc",
+            "platform/x11/library.cc",
+            "platform/x11/keymap.cc",
+            "platform/x11/text.cc",
+            "platform/x11/session.cc",
+            "platform/x11/backend.cc",
+            "platform/x11/module.cc"
+          ],
+          "libraries": ["-ldl"]
         }]
       ]
     },

@@ -1,0 +1,42 @@
+// What the server's keyboard looks like to us: which keycode is each Mac
+// key, where each character of the layout sits, and which keycodes are spare.
+#ifndef KORVEL_PLATFORM_X11_KEYMAP_H_
+#define KORVEL_PLATFORM_X11_KEYMAP_H_
+
+#include <array>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "library.h"
+
+namespace korvel_x11 {
+
+struct KeyPlace {
+  xcb_keycode_t keycode;
+  bool shifted;  // level 2 of its group
+};
+
+enum Modifier { kShift, kControl, kAlt, kSuper, kModifierCount };
+
+struct Keymap {
+  // Indexed by Mac virtual key code; 0 where this server has no such key.
+  std::array<xcb_keycode_t, 128> by_mac_code{};
+  std::array<xcb_keycode_t, kModifierCount> modifiers{};
+  xcb_keycode_t return_key = 0;
+  xcb_keycode_t tab_key = 0;
+  xcb_keycode_t caps_lock = 0;
+  // Characters of the layout by keysym, for the first two groups.
+  std::array<std::unordered_map<uint32_t, KeyPlace>, 2> layout;
+  // Keycodes with no symbols at all, free to carry any character.
+  std::vector<xcb_keycode_t> spare;
+};
+
+// Reads the keyboard of the connected server (a few round trips). The
+// keycodes in `ours` carry characters we mapped: they count as spare.
+Keymap LoadKeymap(xcb_connection_t* connection, bool with_xkb,
+                  const std::vector<xcb_keycode_t>& ours);
+
+}  // namespace korvel_x11
+
+#endif  // KORVEL_PLATFORM_X11_KEYMAP_H_

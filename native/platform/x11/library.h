@@ -1,0 +1,84 @@
+// libxcb and its XTest, RandR and XKB extensions, loaded at run time so the
+// module still loads (and reports no input service) where X is not installed.
+#ifndef KORVEL_PLATFORM_X11_LIBRARY_H_
+#define KORVEL_PLATFORM_X11_LIBRARY_H_
+
+#include <xcb/randr.h>
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+// The XKB header names a field `explicit`, a C++ keyword.
+#define explicit explicit_
+#include <xcb/xkb.h>
+#undef explicit
+
+namespace korvel_x11 {
+
+#define KORVEL_XCB_CORE(X)           \
+  X(xcb_connect)                     \
+  X(xcb_disconnect)                  \
+  X(xcb_connection_has_error)        \
+  X(xcb_get_setup)                   \
+  X(xcb_setup_roots_iterator)        \
+  X(xcb_flush)                       \
+  X(xcb_poll_for_event)              \
+  X(xcb_get_extension_data)          \
+  X(xcb_get_input_focus)             \
+  X(xcb_get_geometry)                \
+  X(xcb_get_geometry_reply)          \
+  X(xcb_get_input_focus_reply)       \
+  X(xcb_get_keyboard_mapping)        \
+  X(xcb_get_keyboard_mapping_reply)  \
+  X(xcb_get_keyboard_mapping_keysyms) \
+  X(xcb_change_keyboard_mapping)
+
+#define KORVEL_XCB_XTEST(X) X(xcb_test_fake_input)
+
+#define KORVEL_XCB_RANDR(X)                   \
+  X(xcb_randr_query_version)                  \
+  X(xcb_randr_query_version_reply)            \
+  X(xcb_randr_select_input)                   \
+  X(xcb_randr_get_monitors)                   \
+  X(xcb_randr_get_monitors_reply)             \
+  X(xcb_randr_get_monitors_monitors_iterator) \
+  X(xcb_randr_monitor_info_next)              \
+  X(xcb_randr_get_output_primary)             \
+  X(xcb_randr_get_output_primary_reply)       \
+  X(xcb_randr_get_output_info)                \
+  X(xcb_randr_get_output_info_reply)          \
+  X(xcb_randr_get_crtc_info)                  \
+  X(xcb_randr_get_crtc_info_reply)
+
+#define KORVEL_XCB_XKB(X)         \
+  X(xcb_xkb_use_extension)        \
+  X(xcb_xkb_use_extension_reply)  \
+  X(xcb_xkb_select_events)        \
+  X(xcb_xkb_get_names)            \
+  X(xcb_xkb_get_names_reply)      \
+  X(xcb_xkb_get_state)            \
+  X(xcb_xkb_get_state_reply)      \
+  X(xcb_xkb_latch_lock_state)
+
+#define KORVEL_XCB_POINTER(name) decltype(&::name) name = nullptr;
+
+struct Library {
+  KORVEL_XCB_CORE(KORVEL_XCB_POINTER)
+  KORVEL_XCB_XTEST(KORVEL_XCB_POINTER)
+  KORVEL_XCB_RANDR(KORVEL_XCB_POINTER)
+  KORVEL_XCB_XKB(KORVEL_XCB_POINTER)
+  xcb_extension_t* xtest_id = nullptr;
+  xcb_extension_t* randr_id = nullptr;
+  xcb_extension_t* xkb_id = nullptr;
+
+  bool core = false;   // libxcb and XTest: input can be posted
+  bool randr = false;  // monitors and their changes
+  bool xkb = false;    // physical key names, Caps Lock, layout changes
+};
+
+#undef KORVEL_XCB_POINTER
+
+// Loaded on first use and kept for the life of the process.
+const Library& Xcb();
+
+}  // namespace korvel_x11
+
+#endif  // KORVEL_PLATFORM_X11_LIBRARY_H_

@@ -1,0 +1,47 @@
+#include "text.h"
+
+namespace korvel_x11 {
+namespace {
+
+constexpr uint32_t kReplacement = 0xFFFD;
+constexpr uint32_t kUnicodeKeysym = 0x01000000;
+
+bool IsHigh(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool IsLow(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+bool IsTyped(uint32_t code_point) {
+  if (code_point == '\r' || code_point == '\n' || code_point == '\t') return true;
+  return code_point >= 0x20 && !(code_point >= 0x7F && code_point <= 0x9F);
+}
+
+}  // namespace
+
+std::vector<uint32_t> CodePoints(const std::u16string& text,
+                                 bool after_carriage_return) {
+  std::vector<uint32_t> code_points;
+  code_points.reserve(text.size());
+  bool previous_was_cr = after_carriage_return;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char16_t unit = text[i];
+    uint32_t code_point = unit;
+    if (IsHigh(unit) && i + 1 < text.size() && IsLow(text[i + 1])) {
+      code_point = 0x10000 + ((unit - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+      ++i;
+    } else if (IsHigh(unit) || IsLow(unit)) {
+      code_point = kReplacement;
+    }
+    const bool line_feed_of_crlf = code_point == '\n' && previous_was_cr;
+    previous_was_cr = code_point == '\r';
+    if (line_feed_of_crlf || !IsTyped(code_point)) continue;
+    code_points.push_back(code_point);
+  }
+  return code_points;
+}
+
+uint32_t KeysymFor(uint32_t code_point) {
+  const bool latin1 = (code_point >= 0x20 && code_point <= 0x7E) ||
+                      (code_point >= 0xA0 && code_point <= 0xFF);
+  return latin1 ? code_point : kUnicodeKeysym | code_point;
+}
+
+}  // namespace korvel_x11
