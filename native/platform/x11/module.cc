@@ -4,6 +4,7 @@
 #include <napi.h>
 
 #include <atomic>
+#include <new>
 
 #include "../../input/module.h"
 #include "session.h"
@@ -12,13 +13,24 @@ namespace {
 
 std::atomic<int> environments{0};
 
-void Leave(void*) {
+// One per registration: the same hook with the same argument twice in one
+// environment (the module loaded twice) would abort the process.
+struct Registration {};
+
+void Leave(void* registration) {
+  delete static_cast<Registration*>(registration);
   if (--environments == 0) korvel_x11::Teardown();
 }
 
 Napi::Object Init(Napi::Env env, Napi::Object exports) {
   korvel::RegisterInput(env, exports);
-  if (napi_add_env_cleanup_hook(env, Leave, nullptr) == napi_ok) ++environments;
+  auto* registration = new (std::nothrow) Registration;
+  if (registration == nullptr) return exports;
+  if (napi_add_env_cleanup_hook(env, Leave, registration) == napi_ok) {
+    ++environments;
+  } else {
+    delete registration;
+  }
   return exports;
 }
 
