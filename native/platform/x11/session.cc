@@ -24,6 +24,10 @@ constexpr double kSpareKeySettleSeconds = 0.2;
 // Spare keys left mapped this long without use are cleared again.
 constexpr double kSpareKeyIdleSeconds = 5;
 
+// RandR announces output and screen changes, but not monitors that are set
+// by hand (xrandr --setmonitor): those are picked up within this time.
+constexpr double kBoundsLifetimeSeconds = 1;
+
 constexpr uint8_t kLeftButton = 1;
 constexpr uint8_t kRightButton = 3;
 constexpr uint8_t kWheelUp = 4;
@@ -57,6 +61,7 @@ struct Session {
   uint8_t xkb_event = 0;
 
   bool bounds_known = false;
+  double bounds_read_at = 0;
   CGRect bounds{};
 
   bool keymap_stale = true;
@@ -170,20 +175,36 @@ bool Connect() {
   return !xcb.xcb_connection_has_error(c);
 }
 
-void ClearIdleSpareKeys() {
-  const double now = Now();
-  if (now - session.spare_used_at < kSpareKeyIdleSeconds) return;
+// Clears our characters off the spare keys, once each has settled: a client
+// still behind on its key presses would read them empty.
+void ClearSpareKeys() {
+  double settled_at = 0;
+  for (const SpareKey& key : session.spare) {
+    if (key.keysym != 0) {
+      settled_at = std::max(settled_at, std::max(key.mapped_at, key.used_at) +
+                                            kSpareKeySettleSeconds);
+    }
+  }
+  if (settled_at == 0) return;
   const Library& xcb = Xcb();
+  const double wait = settled_at - Now();
+  if (wait > 0) {
+    xcb.xcb_flush(session.connection);
+    std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+  }
   const xcb_keysym_t none[2] = {0, 0};
-  bool cleared = false;
+  const double now = Now();
   for (SpareKey& key : session.spare) {
     if (key.keysym == 0) continue;
     xcb.xcb_change_keyboard_mapping(session.connection, 1, key.keycode, 2, none);
     key.keysym = 0;
     key.mapped_at = now;
-    cleared = true;
   }
-  if (cleared) xcb.xcb_flush(session.connection);
+  xcb.xcb_flush(session.connection);
+}
+
+void ClearIdleSpareKeys() {
+  if (Now() - session.spare_used_at >= kSpareKeyIdleSeconds) ClearSpareKeys();
 }
 
 // Takes in what the server has told us since the last command.
@@ -367,6 +388,13 @@ void PlayWheel(const __CGEvent& event) {
   }
 }
 
+// Waits until the server has handled everything sent so far.
+void RoundTrip() {
+  std::free(Xcb().xcb_get_input_focus_reply(
+      session.connection, Xcb().xcb_get_input_focus(session.connection),
+      nullptr));
+}
+
 SpareKey* FindSpareKey(uint32_t keysym) {
   for (SpareKey& key : session.spare) {
     if (key.keysym == keysym) return &key;
@@ -402,6 +430,9 @@ void TypeOnSpareKey(uint32_t keysym) {
     // Both levels: a lone keysym would be case-folded on the shifted one.
     const xcb_keysym_t both[2] = {keysym, keysym};
     Xcb().xcb_change_keyboard_mapping(session.connection, 1, key->keycode, 2, both);
+    // Settling counts from when the server has applied the mapping and told
+    // the clients, not from when we queued it.
+    RoundTrip();
     key->keysym = keysym;
     key->mapped_at = Now();
   }
@@ -512,9 +543,12 @@ bool Trusted() {
 CGRect MainDisplayBounds() {
   std::lock_guard<std::mutex> lock(mutex);
   if (!Ready()) return CGRect{};
-  if (!session.bounds_known) {
+  const double now = Now();
+  if (!session.bounds_known ||
+      now - session.bounds_read_at > kBoundsLifetimeSeconds) {
     session.bounds = QueryBounds();
     session.bounds_known = true;
+    session.bounds_read_at = now;
   }
   return session.bounds;
 }
@@ -544,13 +578,10 @@ void Teardown() {
   if (session.connection == nullptr) return;
   if (!Xcb().xcb_connection_has_error(session.connection)) {
     ReleaseEverything();
-    session.spare_used_at = -kSpareKeyIdleSeconds;
-    ClearIdleSpareKeys();
+    ClearSpareKeys();
     // A round trip before closing: the server drops what it has not yet
     // processed once it finds us gone.
-    std::free(Xcb().xcb_get_input_focus_reply(
-        session.connection, Xcb().xcb_get_input_focus(session.connection),
-        nullptr));
+    RoundTrip();
   }
   Forget();
 }

@@ -1,0 +1,122 @@
+'use strict';
+// A private X server (Xvfb) and our listening X client, for end-to-end tests.
+const { spawn, spawnSync } = require('node:child_process');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+
+const which = (command) => spawnSync('sh', ['-c', `command -v ${command}`]).status === 0;
+const available = which('Xvfb') && which('cc');
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+async function until(predicate, timeoutMs, what) {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    const value = predicate();
+    if (value) return value;
+    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
+    await sleep(5);
+  }
+}
+
+function freeDisplay() {
+  for (let number = 140 + (process.pid % 200); ; number += 1) {
+    if (!fs.existsSync(`/tmp/.X${number}-lock`) && !fs.existsSync(`/tmp/.X11-unix/X${number}`)) return number;
+  }
+}
+
+// Starts Xvfb -noreset on a display of our own, of the size asked for.
+async function startServer({ width = 1000, height = 700, number = freeDisplay() } = {}) {
+  const server = spawn('Xvfb', [`:${number}`, '-screen', '0', `${width}x${height}x24`, '-noreset', '-nolisten', 'tcp'], {
+    stdio: 'ignore',
+  });
+  const display = `:${number}`;
+  await until(() => fs.existsSync(`/tmp/.X11-unix/X${number}`) || server.exitCode !== null, 10000, `Xvfb ${display}`);
+  if (server.exitCode !== null) throw new Error(`Xvfb ${display} did not start`);
+  const env = { ...process.env, DISPLAY: display };
+  return {
+    display,
+    number,
+    width,
+    height,
+    env,
+    run(command, args) {
+      const result = spawnSync(command, args, { env, encoding: 'utf8' });
+      if (result.status !== 0) throw new Error(`${command} ${args.join(' ')}: ${result.stderr}`);
+      return result.stdout;
+    },
+    async stop() {
+      if (server.exitCode === null) {
+        server.kill('SIGTERM');
+        await until(() => server.exitCode !== null || server.signalCode !== null, 10000, 'Xvfb to stop');
+      }
+    },
+  };
+}
+
+let listenerBinary;
+function buildListener() {
+  if (listenerBinary) return listenerBinary;
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'korvel-listener-'));
+  listenerBinary = path.join(dir, 'listener');
+  const result = spawnSync('cc', ['-O2', '-o', listenerBinary, path.join(__dirname, 'fixtures', 'listener.c'), '-lX11'], { encoding: 'utf8' });
+  if (result.status !== 0) throw new Error(`listener did not build: ${result.stderr}`);
+  return listenerBinary;
+}
+
+// Our X client: one window over the screen, one line for each input. It
+// writes to a file: a pipe to this process would stall it whenever the test
+// is busy inside a synchronous call, and a stalled client lags behind.
+async function startListener(server) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'korvel-listened-'));
+  const file = path.join(dir, 'lines');
+  const out = fs.openSync(file, 'w');
+  const child = spawn(buildListener(), [], { env: server.env, stdio: ['pipe', out, 'inherit'] });
+  fs.closeSync(out);
+  const read = () => fs.readFileSync(file, 'utf8').split('\n').slice(0, -1);
+  await until(() => read().includes('ready') || child.exitCode !== null, 10000, 'the listener');
+  if (child.exitCode !== null) throw new Error('the listener did not start');
+  return {
+    get lines() {
+      return read();
+    },
+    mark: () => read().length,
+    since: (mark) => read().slice(mark),
+    async ask(command, answer) {
+      const mark = read().length;
+      child.stdin.write(`${command}\n`);
+      return until(() => read().slice(mark).find((line) => line.startsWith(answer)), 5000, command);
+    },
+    stop() {
+      child.kill();
+      fs.rmSync(dir, { recursive: true, force: true });
+    },
+  };
+}
+
+// Parsed listener lines: keys and buttons, with what they carried.
+function parse(line) {
+  const [kind, ...rest] = line.split(' ');
+  if (kind === 'motion') return { kind, x: Number(rest[0]), y: Number(rest[1]), state: Number(rest[2]) };
+  if (kind === 'button') return { kind, button: Number(rest[0]), down: rest[1] === 'down', x: Number(rest[2]), y: Number(rest[3]) };
+  if (kind === 'key') return { kind, down: rest[0] === 'down', keycode: Number(rest[1]), state: Number(rest[2]), keysym: parseInt(rest[3], 16) };
+  return { kind: line };
+}
+
+const KEYSYM_TEXT = { 0xff0d: '\n', 0xff09: '\t' };
+// The text a run of key presses typed, as an X client decodes it.
+function typedText(events) {
+  let text = '';
+  for (const event of events) {
+    if (event.kind !== 'key' || !event.down) continue;
+    const { keysym } = event;
+    if (KEYSYM_TEXT[keysym]) text += KEYSYM_TEXT[keysym];
+    else if ((keysym >= 0x20 && keysym <= 0x7e) || (keysym >= 0xa0 && keysym <= 0xff)) text += String.fromCodePoint(keysym);
+    else if (keysym >= 0x1000000) text += String.fromCodePoint(keysym - 0x1000000);
+    else if (keysym >= 0xffe1 && keysym <= 0xffee) continue; // modifier keys
+    else text += `<0x${keysym.toString(16)}>`;
+  }
+  return text;
+}
+
+module.exports = { available, sleep, until, startServer, startListener, parse, typedText };

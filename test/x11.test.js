@@ -1,0 +1,282 @@
+'use strict';
+// The production module driving a real X server end to end.
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const path = require('node:path');
+const { spawn, spawnSync } = require('node:child_process');
+const { available, sleep, until, startServer, startListener, parse, typedText } = require('./desktop');
+
+const MESSAGE = 'Controle inativo ou recusado pelo sistema operacional.';
+const ROOT = path.join(__dirname, '..');
+const skip = available ? false : 'Xvfb and cc are needed';
+
+let server;
+let listener;
+let korvel;
+
+test.before(async () => {
+  if (skip) return;
+  server = await startServer({ width: 1000, height: 700 });
+  listener = await startListener(server);
+  process.env.DISPLAY = server.display;
+  korvel = require(ROOT);
+  korvel.enable(true);
+});
+
+test.after(async () => {
+  if (listener) listener.stop();
+  if (server) await server.stop();
+});
+
+const W = 1000;
+const H = 700;
+
+// Runs the commands, then two sentinel moves to corners of the main display
+// (`area`); answers what the listener received up to the sentinel.
+async function record(commands, area = { x: 0, y: 0, width: W, height: H }) {
+  const mark = listener.mark();
+  commands();
+  korvel.event({ type: 'move', x: 1, y: 0 });
+  korvel.event({ type: 'move', x: 0, y: 1 });
+  const at = (event, x, y) => event.kind === 'motion' && event.x === x && event.y === y;
+  return until(() => {
+    const seen = listener.since(mark).map(parse);
+    const last = seen.length - 1;
+    const ends = last >= 1 && at(seen[last], area.x, area.y + area.height - 1) &&
+      at(seen[last - 1], area.x + area.width - 1, area.y);
+    return ends && seen.slice(0, last - 1);
+  }, 20000, 'the sentinel moves');
+}
+
+const only = (events, kind) => events.filter((event) => event.kind === kind);
+const buttons = (events) => only(events, 'button').map((e) => [e.button, e.down, e.x, e.y]);
+
+test('moves land on the corners and the centre of the screen', { skip }, async () => {
+  const events = await record(() => {
+    for (const [x, y] of [[0, 0], [1, 0], [0, 1], [1, 1], [0.5, 0.5], [0.25, 0.75]]) korvel.event({ type: 'move', x, y });
+  });
+  assert.deepEqual(only(events, 'motion').map((e) => [e.x, e.y]), [[0, 0], [999, 0], [0, 699], [999, 699], [500, 350], [250, 524]]);
+});
+
+test('left, right and double clicks press the right buttons at the point', { skip }, async () => {
+  const events = await record(() => {
+    korvel.event({ type: 'click', x: 0.25, y: 0.25 });
+    korvel.event({ type: 'click', x: 0.75, y: 0.25, button: 'right' });
+  });
+  assert.deepEqual(buttons(events), [[1, true, 250, 175], [1, false, 250, 175], [3, true, 749, 175], [3, false, 749, 175]]);
+  await sleep(500);
+  const double = await record(() => {
+    korvel.event({ type: 'click', x: 0.5, y: 0.5 });
+    korvel.event({ type: 'click', x: 0.5, y: 0.5 });
+  });
+  assert.deepEqual(buttons(double).map(([button, down]) => [button, down]), [[1, true], [1, false], [1, true], [1, false]]);
+});
+
+test('a drag holds button 1 through all ten steps', { skip }, async () => {
+  const events = await record(() => korvel.event({ type: 'drag', x: 0.1, y: 0.1, x2: 0.9, y2: 0.8 }));
+  assert.deepEqual(buttons(events), [[1, true, 100, 70], [1, false, 899, 559]]);
+  const down = events.findIndex((e) => e.kind === 'button' && e.down);
+  const up = events.findIndex((e) => e.kind === 'button' && !e.down);
+  const steps = events.slice(down + 1, up).filter((e) => e.kind === 'motion');
+  // Ten steps, then the motion that goes with the release, at the end point.
+  assert.equal(steps.length, 11);
+  assert.ok(steps.every((e) => (e.state & 0x100) !== 0), 'button 1 held during every step');
+  assert.deepEqual(steps.slice(9).map((e) => [e.x, e.y]), [[899, 559], [899, 559]]);
+});
+
+test('scroll turns lines into wheel clicks, positive lines up', { skip }, async () => {
+  const events = await record(() => {
+    korvel.event({ type: 'scroll', x: 0.5, y: 0.5, dy: -3 });
+    korvel.event({ type: 'scroll', x: 0.5, y: 0.5, dy: 2.5 });
+    korvel.event({ type: 'scroll', x: 0.5, y: 0.5, dy: 0.5 });
+  });
+  const wheel = only(events, 'button').map((e) => `${e.button}${e.down ? 'v' : '^'}`);
+  assert.deepEqual(wheel, ['4v', '4^', '4v', '4^', '4v', '4^', '5v', '5^', '5v', '5^']);
+});
+
+const KEYSYMS = {
+  enter: 0xff0d, tab: 0xff09, backspace: 0xff08, escape: 0xff1b, delete: 0xffff, home: 0xff50, end: 0xff57,
+  pageup: 0xff55, pagedown: 0xff56, left: 0xff51, right: 0xff53, down: 0xff54, up: 0xff52, back: 0xff1b,
+};
+const NAMES = [...'asdfhgzxcvbqweryt1234659780ouipljknm', ...Object.keys(KEYSYMS)];
+
+async function pressAll() {
+  const events = only(await record(() => {
+    for (const key of NAMES) korvel.event({ type: 'key', key });
+  }), 'key');
+  assert.equal(events.length, 2 * NAMES.length);
+  return NAMES.map((name, i) => ({ name, down: events[2 * i], up: events[2 * i + 1] }));
+}
+
+test('every named key presses its physical key, also under a German layout', { skip }, async () => {
+  const us = await pressAll();
+  for (const { name, down, up } of us) {
+    assert.equal(down.down && !up.down && down.keycode === up.keycode, true, name);
+    assert.equal(down.keysym, KEYSYMS[name] || name.charCodeAt(0), name);
+  }
+  server.run('setxkbmap', ['de']);
+  try {
+    await sleep(100);
+    const de = await pressAll();
+    assert.deepEqual(de.map((k) => k.down.keycode), us.map((k) => k.down.keycode), 'the same physical keys');
+    const keysymOf = (name) => de.find((k) => k.name === name).down.keysym;
+    assert.equal(keysymOf('z'), 'y'.charCodeAt(0));
+    assert.equal(keysymOf('y'), 'z'.charCodeAt(0));
+    assert.equal(keysymOf('a'), 'a'.charCodeAt(0));
+  } finally {
+    server.run('setxkbmap', ['us']);
+  }
+});
+
+test('modifiers are held around the key and released after it', { skip }, async () => {
+  await sleep(100);
+  const events = only(await record(() => korvel.event({ type: 'key', key: 'c', modifiers: ['ctrl', 'shift', 'alt', 'meta'] })), 'key');
+  const summary = events.map((e) => [e.down, e.keycode]);
+  // Shift_L, Control_L, Alt_L and Super_L of the server's default keymap.
+  const modifierKeys = new Set([50, 37, 64, 133]);
+  assert.deepEqual(summary.slice(0, 4).map(([down]) => down), [true, true, true, true]);
+  assert.deepEqual(new Set(summary.slice(0, 4).map(([, keycode]) => keycode)), modifierKeys);
+  assert.deepEqual(new Set(summary.slice(5).map(([, keycode]) => keycode)), new Set([...modifierKeys, events[4].keycode]));
+  const key = events[4];
+  assert.equal(key.keysym === 0x43 || key.keysym === 0x63, true);
+  assert.equal(key.state & 0x4d, 0x4d, 'Shift, Control, Mod1 and Mod4 during the key');
+  assert.deepEqual(summary.slice(5).map(([down]) => down), [false, false, false, false, false]);
+  assert.equal(await listener.ask('held', 'held'), 'held keys buttons 0');
+});
+
+function mixedText() {
+  const pieces = ['Ação', ' É über ', '漢字', ' 😀 ', '\uD800', '\tß\n', 'Zürich 🎉 Ωμέγα ', 'naïve ', 'ÅÆØ ', '€ '];
+  let text = '';
+  for (let i = 0; text.length < 256; i += 1) text += pieces[i % pieces.length];
+  text = text.slice(0, 256);
+  if (/[\uD800-\uDBFF]$/.test(text)) text = text.slice(0, 255) + 'a';
+  return text;
+}
+const asTyped = (text) => text.replace(/[\uD800-\uDFFF]/g, (unit, i, all) => {
+  const pair = /[\uD800-\uDBFF]/.test(unit) ? /[\uDC00-\uDFFF]/.test(all[i + 1] || '') : /[\uD800-\uDBFF]/.test(all[i - 1] || '');
+  return pair ? unit : '\uFFFD';
+});
+
+test('256 units of mixed text arrive exactly, also with Caps Lock on', { skip }, async () => {
+  const text = mixedText();
+  assert.equal(text.length, 256);
+  const expected = asTyped(text);
+  const typed = typedText(await record(() => korvel.event({ type: 'text', text })));
+  assert.equal(typed, expected);
+
+  await listener.ask('caps on', 'caps set');
+  try {
+    const capsTyped = typedText(await record(() => korvel.event({ type: 'text', text: text.slice(0, 100) + 'abc' })));
+    assert.equal(capsTyped, asTyped(text.slice(0, 100)) + 'abc');
+    assert.equal(await listener.ask('caps', 'caps o'), 'caps on', 'Caps Lock restored');
+  } finally {
+    await listener.ask('caps off', 'caps set');
+  }
+  assert.equal(typedText(await record(() => korvel.event({ type: 'text', text: 'a\r\nb\rc' }))), 'a\nb\nc');
+});
+
+test('a primary monitor away from the origin is the main display', { skip }, async () => {
+  server.run('xrandr', ['--setmonitor', '*side', '600/0x400/0+200+100', 'none']);
+  try {
+    await sleep(1100); // hand-set monitors are not announced
+    const events = await record(() => {
+      korvel.event({ type: 'move', x: 0, y: 0 });
+      korvel.event({ type: 'move', x: 1, y: 1 });
+      korvel.event({ type: 'move', x: 0.5, y: 0.5 });
+    }, { x: 200, y: 100, width: 600, height: 400 });
+    assert.deepEqual(only(events, 'motion').slice(0, 3).map((e) => [e.x, e.y]), [[200, 100], [799, 499], [500, 300]]);
+  } finally {
+    server.run('xrandr', ['--delmonitor', 'side']);
+    await sleep(1100);
+  }
+});
+
+// A separate node process using the module, answering one line per command.
+function client(env) {
+  const script = `
+    const korvel = require(${JSON.stringify(ROOT)});
+    korvel.enable(true);
+    const readline = require('node:readline');
+    readline.createInterface({ input: process.stdin }).on('line', (line) => {
+      if (line === 'prepare') return console.log('prepare ' + korvel.prepare());
+      try {
+        korvel.event(JSON.parse(line));
+        console.log('ok');
+      } catch (error) {
+        console.log('refused ' + error.message);
+      }
+    });`;
+  const child = spawn(process.execPath, ['-e', script], { env, stdio: ['pipe', 'pipe', 'inherit'] });
+  const lines = [];
+  child.stdout.setEncoding('utf8');
+  child.stdout.on('data', (chunk) => lines.push(...chunk.split('\n').filter(Boolean)));
+  return {
+    child,
+    async send(line) {
+      const before = lines.length;
+      child.stdin.write(`${line}\n`);
+      return until(() => lines.length > before && lines[before], 10000, line);
+    },
+    async close() {
+      child.stdin.end();
+      await until(() => child.exitCode !== null, 10000, 'the client to exit');
+      return child.exitCode;
+    },
+  };
+}
+
+test('nothing stays held once a process that typed exits', { skip }, async () => {
+  const other = client(server.env);
+  assert.equal(await other.send(JSON.stringify({ type: 'key', key: 'a', modifiers: ['shift', 'meta'] })), 'ok');
+  assert.equal(await other.send(JSON.stringify({ type: 'text', text: '\u{1D11E}x' })), 'ok');
+  assert.equal(await other.send(JSON.stringify({ type: 'click', x: 0.5, y: 0.5 })), 'ok');
+  assert.equal(await other.close(), 0);
+  assert.equal(await listener.ask('held', 'held'), 'held keys buttons 0');
+  const keymap = server.run('xmodmap', ['-pke']);
+  assert.ok(!/U1D11E/.test(keymap), 'the spare key carrying the clef was cleared');
+});
+
+test('a server that goes away is refused, the process lives and recovers', { skip }, async () => {
+  let second = await startServer({ width: 640, height: 480 });
+  const other = client(second.env);
+  try {
+    const move = JSON.stringify({ type: 'move', x: 0.5, y: 0.5 });
+    assert.equal(await other.send('prepare'), 'prepare true');
+    assert.equal(await other.send(move), 'ok');
+    await second.stop();
+    assert.equal(await other.send(move), `refused ${MESSAGE}`);
+    assert.equal(await other.send('prepare'), 'prepare false');
+    second = await startServer({ width: 640, height: 480, number: second.number });
+    assert.equal(await other.send('prepare'), 'prepare true');
+    assert.equal(await other.send(move), 'ok');
+    assert.equal(await other.close(), 0);
+  } finally {
+    other.child.kill();
+    await second.stop();
+  }
+});
+
+test('without a display the module loads, is not trusted and refuses', { skip }, async () => {
+  const env = { ...process.env };
+  delete env.DISPLAY;
+  const other = client(env);
+  assert.equal(await other.send('prepare'), 'prepare false');
+  assert.equal(await other.send(JSON.stringify({ type: 'move', x: 0.5, y: 0.5 })), `refused ${MESSAGE}`);
+  assert.equal(await other.close(), 0);
+});
+
+test('without the X libraries the module still loads and refuses', { skip }, (t) => {
+  const libxcb = spawnSync('sh', ['-c', 'ldconfig -p | grep -o "/[^ ]*libxcb.so.1$" | head -1'], { encoding: 'utf8' }).stdout.trim();
+  const script = `const k = require(${JSON.stringify(ROOT)}); k.enable(true);
+    let refused = false; try { k.event({ type: 'move', x: 0.5, y: 0.5 }); } catch (e) { refused = e.message === ${JSON.stringify(MESSAGE)}; }
+    console.log(k.prepare(), refused);`;
+  const hidden = spawnSync('unshare', ['--mount', 'sh', '-c', `mount --bind /dev/null "$0" && exec "$1" -e "$2"`, libxcb, process.execPath, script], {
+    env: server.env,
+    encoding: 'utf8',
+  });
+  if (!libxcb || hidden.status !== 0 && /unshare|mount/.test(hidden.stderr)) {
+    t.skip(`cannot hide libxcb here: ${hidden.stderr.trim()}`);
+    return;
+  }
+  assert.equal(hidden.stdout.trim(), 'false true', hidden.stderr);
+});
