@@ -1,0 +1,195 @@
+#!/usr/bin/env node
+'use strict';
+// Reads input commands as newline-delimited JSON and carries them out in
+// order, one line at a time, so a session of any length runs in constant memory.
+const fs = require('node:fs');
+const path = require('node:path');
+const { setTimeout: sleep } = require('node:timers/promises');
+
+const MAX_LINE_BYTES = 1024 * 1024;
+const MAX_WAIT_MS = 60000;
+// A process that ends right after posting can lose its last events (macOS).
+const SETTLE_MS = 50;
+
+const USAGE = `Usage: korvel-input [options] [FILE]
+
+Carries out input commands, one JSON object per line, read from FILE or
+standard input. Besides the commands of the module ("move", "click", "drag",
+"scroll", "text", "key"), a line may be {"wait": MS} to pause (0 to ${MAX_WAIT_MS}).
+
+Options:
+  --delay MS   pause MS milliseconds between commands (0 to ${MAX_WAIT_MS})
+  --quiet      print nothing but errors
+  --help       show this help
+  --version    show the version
+
+Exit status: 0 when every command was carried out, 1 when any was refused
+or malformed, 2 for a usage error or when input cannot be injected here.`;
+
+class UsageError extends Error {}
+
+function parseArguments(argv) {
+  const options = { delay: 0, quiet: false, file: null };
+  for (let i = 0; i < argv.length; i += 1) {
+    const argument = argv[i];
+    if (argument === '--help' || argument === '-h') return { help: true };
+    if (argument === '--version' || argument === '-v') return { version: true };
+    if (argument === '--quiet' || argument === '-q') options.quiet = true;
+    else if (argument === '--delay' || argument.startsWith('--delay=')) {
+      const value = argument.includes('=') ? argument.slice(8) : argv[(i += 1)];
+      if (value === undefined || !/^\d+(\.\d+)?$/.test(value) || Number(value) > MAX_WAIT_MS) {
+        throw new UsageError(`--delay takes milliseconds from 0 to ${MAX_WAIT_MS}`);
+      }
+      options.delay = Number(value);
+    } else if (argument === '-') options.file = '-';
+    else if (argument.startsWith('-')) throw new UsageError(`unknown option ${argument}`);
+    else if (options.file !== null) throw new UsageError('only one FILE may be given');
+    else options.file = argument;
+  }
+  return options;
+}
+
+function loadModule() {
+  // The tests drive the recording stand-in instead of the real input system.
+  if (process.env.KORVEL_INPUT_RECORDER === '1') {
+    return require(path.join(__dirname, '..', 'native', 'build', 'Release', 'korvel_input_recorder.node'));
+  }
+  return require('..');
+}
+
+function untrustedAdvice() {
+  if (process.platform === 'darwin') {
+    return 'this process may not control the computer. Allow the app that runs it (your terminal, say) in System Settings > Privacy & Security > Accessibility, then run again.';
+  }
+  return 'no X display is reachable. Set DISPLAY to a running X server (for example DISPLAY=:0) and run again.';
+}
+
+// Yields each line of the stream with its number; a line over the limit is
+// yielded as null, without ever being held whole.
+async function* lines(stream) {
+  let parts = [];
+  let length = 0;
+  let oversized = false;
+  let number = 0;
+  for await (const chunk of stream) {
+    let start = 0;
+    for (let end = chunk.indexOf(10); end !== -1; end = chunk.indexOf(10, start)) {
+      const piece = chunk.subarray(start, end);
+      number += 1;
+      if (oversized || length + piece.length > MAX_LINE_BYTES) {
+        yield { number, text: null };
+      } else {
+        parts.push(piece);
+        yield { number, text: Buffer.concat(parts, length + piece.length).toString('utf8').replace(/\r$/, '') };
+      }
+      parts = [];
+      length = 0;
+      oversized = false;
+      start = end + 1;
+    }
+    const rest = chunk.subarray(start);
+    if (oversized || length + rest.length > MAX_LINE_BYTES) {
+      oversized = true;
+      parts = [];
+      length = 0;
+    } else if (rest.length > 0) {
+      parts.push(Buffer.from(rest));
+      length += rest.length;
+    }
+  }
+  if (oversized) yield { number: number + 1, text: null };
+  else if (length > 0) yield { number: number + 1, text: Buffer.concat(parts, length).toString('utf8').replace(/\r$/, '') };
+}
+
+async function run(options, korvel) {
+  const stream = options.file === null || options.file === '-' ? process.stdin : fs.createReadStream(options.file);
+  const counts = { carried: 0, refused: 0, malformed: 0 };
+  const fail = (number, cause, kind) => {
+    counts[kind] += 1;
+    process.stderr.write(`korvel-input: line ${number}: ${cause}\n`);
+  };
+  let commandsSeen = 0;
+  for await (const { number, text } of lines(stream)) {
+    if (text === null) {
+      fail(number, 'longer than 1 MiB', 'malformed');
+      continue;
+    }
+    if (text.trim() === '') continue;
+    let value;
+    try {
+      value = JSON.parse(text);
+    } catch (error) {
+      fail(number, `not JSON (${error.message})`, 'malformed');
+      continue;
+    }
+    if (value === null || typeof value !== 'object' || Array.isArray(value)) {
+      fail(number, 'not a JSON object', 'malformed');
+      continue;
+    }
+    if (Object.prototype.hasOwnProperty.call(value, 'wait')) {
+      const ms = value.wait;
+      if (typeof ms !== 'number' || !(ms >= 0 && ms <= MAX_WAIT_MS)) {
+        fail(number, `wait takes milliseconds from 0 to ${MAX_WAIT_MS}`, 'malformed');
+      } else {
+        await sleep(ms);
+      }
+      continue;
+    }
+    if (commandsSeen > 0 && options.delay > 0) await sleep(options.delay);
+    commandsSeen += 1;
+    try {
+      korvel.event(value);
+      counts.carried += 1;
+    } catch (error) {
+      fail(number, error.message, 'refused');
+    }
+  }
+  return counts;
+}
+
+async function main() {
+  let options;
+  try {
+    options = parseArguments(process.argv.slice(2));
+  } catch (error) {
+    if (!(error instanceof UsageError)) throw error;
+    process.stderr.write(`korvel-input: ${error.message}\n\n${USAGE}\n`);
+    return 2;
+  }
+  if (options.help) {
+    process.stdout.write(`${USAGE}\n`);
+    return 0;
+  }
+  if (options.version) {
+    process.stdout.write(`${require('../package.json').version}\n`);
+    return 0;
+  }
+  if (options.file !== null && options.file !== '-' && !fs.existsSync(options.file)) {
+    process.stderr.write(`korvel-input: cannot read ${options.file}: no such file\n`);
+    return 2;
+  }
+  const korvel = loadModule();
+  if (!korvel.prepare()) {
+    process.stderr.write(`korvel-input: ${untrustedAdvice()}\n`);
+    return 2;
+  }
+  korvel.enable(true);
+  const started = process.hrtime.bigint();
+  let counts;
+  try {
+    counts = await run(options, korvel);
+  } catch (error) {
+    process.stderr.write(`korvel-input: cannot read ${options.file || 'standard input'}: ${error.message}\n`);
+    return 2;
+  }
+  await sleep(SETTLE_MS);
+  if (!options.quiet) {
+    const seconds = Number(process.hrtime.bigint() - started) / 1e9;
+    process.stderr.write(`korvel-input: ${counts.carried} carried out, ${counts.refused} refused, ${counts.malformed} malformed in ${seconds.toFixed(2)} s\n`);
+  }
+  return counts.refused + counts.malformed > 0 ? 1 : 0;
+}
+
+main().then((status) => {
+  process.exitCode = status;
+});

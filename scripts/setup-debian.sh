@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# What building, running and testing the module needs on Debian or Ubuntu:
+# a compiler, the XCB headers, and an X server without a screen (Xvfb).
+set -euo pipefail
+packages=(
+  build-essential python3 clang
+  libxcb1-dev libxcb-xtest0-dev libxcb-randr0-dev libxcb-xkb-dev libx11-dev
+  xvfb xauth x11-xserver-utils x11-xkb-utils
+  valgrind
+)
+sudo=""
+[ "$(id -u)" = 0 ] || sudo="sudo"
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${packages[@]}" >/dev/null
