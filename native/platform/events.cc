@@ -1,6 +1,9 @@
 #include "events.h"
 
+#include <algorithm>
+#include <array>
 #include <atomic>
+#include <cstddef>
 #include <ctime>
 #include <new>
 #include <utility>
@@ -28,19 +31,67 @@ void Notify(const char* op, const __CGEvent* event) {
   korvel_platform::Observe(operation);
 }
 
+// Released objects wait here for the next create on the same thread, so a
+// command costs no allocation once one has run.
+template <typename Object>
+class Shelf {
+ public:
+  Shelf() = default;
+  Shelf(const Shelf&) = delete;
+  Shelf& operator=(const Shelf&) = delete;
+  ~Shelf() {
+    for (size_t i = 0; i < count_; ++i) ::operator delete(slots_[i]);
+  }
+
+  void* Take() {
+    if (count_ > 0) return slots_[--count_];
+    return ::operator new(sizeof(Object), std::nothrow);
+  }
+
+  void Put(void* memory) {
+    if (count_ < slots_.size()) {
+      slots_[count_++] = memory;
+    } else {
+      ::operator delete(memory);
+    }
+  }
+
+ private:
+  std::array<void*, 16> slots_{};
+  size_t count_ = 0;
+};
+
+template <typename Object>
+Shelf<Object>& ShelfOf() {
+  thread_local Shelf<Object> shelf;
+  return shelf;
+}
+
+template <typename Object, typename... Arguments>
+Object* Make(Arguments... arguments) {
+  void* memory = ShelfOf<Object>().Take();
+  return memory != nullptr ? new (memory) Object(arguments...) : nullptr;
+}
+
+template <typename Object>
+void Discard(Object* object) {
+  object->~Object();
+  ShelfOf<Object>().Put(object);
+}
+
 // Hands out the object a create has filled in, or nothing when the backend
 // (or memory) says this create fails; the backend sees it either way.
 template <typename Object>
-Object* Yield(const char* op, Object&& candidate) {
-  Object* object = nullptr;
-  if (korvel_platform::MayCreate()) {
-    object = new (std::nothrow) Object(std::move(candidate));
-  }
-  const Object* made = object != nullptr ? object : &candidate;
-  korvel_platform::Operation operation{op, made, EventOf(made)};
-  operation.failed = object == nullptr;
+Object* Yield(const char* op, Object* object) {
+  const bool created = object != nullptr && korvel_platform::MayCreate();
+  korvel_platform::Operation operation{op, object, EventOf(object)};
+  operation.failed = !created;
   korvel_platform::Observe(operation);
-  if (object != nullptr) ++live_objects;
+  if (!created) {
+    if (object != nullptr) Discard(object);
+    return nullptr;
+  }
+  ++live_objects;
   return object;
 }
 
@@ -70,11 +121,13 @@ CGEventRef CGEventCreateMouseEvent(CGEventSourceRef,
                                    CGEventType mouseType,
                                    CGPoint mouseCursorPosition,
                                    CGMouseButton mouseButton) {
-  __CGEvent event(__CGEvent::Kind::Mouse);
-  event.type = mouseType;
-  event.position = mouseCursorPosition;
-  event.button = mouseButton;
-  return Yield("CGEventCreateMouseEvent", std::move(event));
+  __CGEvent* event = Make<__CGEvent>(__CGEvent::Kind::Mouse);
+  if (event != nullptr) {
+    event->type = mouseType;
+    event->position = mouseCursorPosition;
+    event->button = mouseButton;
+  }
+  return Yield("CGEventCreateMouseEvent", event);
 }
 
 // Further wheels are not used: one vertical wheel is all the module scrolls.
@@ -83,20 +136,24 @@ CGEventRef CGEventCreateScrollWheelEvent(CGEventSourceRef,
                                          uint32_t wheelCount,
                                          int32_t wheel1,
                                          ...) {
-  __CGEvent event(__CGEvent::Kind::Wheel);
-  event.units = units;
-  event.wheelCount = wheelCount;
-  event.lines = wheel1;
-  return Yield("CGEventCreateScrollWheelEvent", std::move(event));
+  __CGEvent* event = Make<__CGEvent>(__CGEvent::Kind::Wheel);
+  if (event != nullptr) {
+    event->units = units;
+    event->wheelCount = wheelCount;
+    event->lines = wheel1;
+  }
+  return Yield("CGEventCreateScrollWheelEvent", event);
 }
 
 CGEventRef CGEventCreateKeyboardEvent(CGEventSourceRef,
                                       CGKeyCode virtualKey,
                                       bool keyDown) {
-  __CGEvent event(__CGEvent::Kind::Key);
-  event.code = virtualKey;
-  event.down = keyDown;
-  return Yield("CGEventCreateKeyboardEvent", std::move(event));
+  __CGEvent* event = Make<__CGEvent>(__CGEvent::Kind::Key);
+  if (event != nullptr) {
+    event->code = virtualKey;
+    event->down = keyDown;
+  }
+  return Yield("CGEventCreateKeyboardEvent", event);
 }
 
 void CGEventKeyboardSetUnicodeString(CGEventRef event,
@@ -104,8 +161,9 @@ void CGEventKeyboardSetUnicodeString(CGEventRef event,
                                      const UniChar* unicodeString) {
   if (event == nullptr) return;
   event->hasText = true;
-  event->text.assign(reinterpret_cast<const char16_t*>(unicodeString),
-                     stringLength);
+  // Like the platform, an event keeps only as much text as it has room for.
+  event->textLength = std::min(stringLength, __CGEvent::kTextCapacity);
+  std::copy_n(unicodeString, event->textLength, event->textUnits);
   Notify("CGEventKeyboardSetUnicodeString", event);
 }
 
@@ -141,21 +199,25 @@ CFDictionaryRef CFDictionaryCreate(CFAllocatorRef,
                                    CFIndex numValues,
                                    const CFDictionaryKeyCallBacks*,
                                    const CFDictionaryValueCallBacks*) {
-  __CFDictionary dictionary;
-  for (CFIndex i = 0; i < numValues; ++i) {
+  __CFDictionary* dictionary = Make<__CFDictionary>();
+  for (CFIndex i = 0; dictionary != nullptr && i < numValues; ++i) {
     if (keys[i] == kAXTrustedCheckOptionPrompt) {
-      dictionary.prompt = values[i] == kCFBooleanTrue;
+      dictionary->prompt = values[i] == kCFBooleanTrue;
     }
   }
-  return Yield("CFDictionaryCreate", std::move(dictionary));
+  return Yield("CFDictionaryCreate", dictionary);
 }
 
 void CFRelease(CFTypeRef cf) {
-  const auto* object = static_cast<const PlatformObject*>(cf);
+  auto* object = static_cast<PlatformObject*>(const_cast<void*>(cf));
   korvel_platform::Operation operation{"CFRelease", object, nullptr};
   korvel_platform::Observe(operation);
   if (object == nullptr) return;
-  delete object;
+  if (object->type == PlatformObject::Type::Event) {
+    Discard(static_cast<__CGEvent*>(object));
+  } else {
+    Discard(static_cast<__CFDictionary*>(object));
+  }
   --live_objects;
 }
 

@@ -6,17 +6,19 @@
 #define KORVEL_PLATFORM_EVENTS_H_
 
 #include <cstdint>
-#include <string>
+#include <string_view>
 
 #include "platform.h"
 
 struct PlatformObject {
-  virtual ~PlatformObject() = default;
+  enum class Type { Event, Dictionary };
+  explicit PlatformObject(Type of) : type(of) {}
+  Type type;
 };
 
 struct __CGEvent : PlatformObject {
   enum class Kind { Mouse, Wheel, Key };
-  explicit __CGEvent(Kind of) : kind(of) {}
+  explicit __CGEvent(Kind of) : PlatformObject(Type::Event), kind(of) {}
 
   Kind kind;
   // Mouse events.
@@ -34,10 +36,16 @@ struct __CGEvent : PlatformObject {
   bool hasFlags = false;
   CGEventFlags flags = 0;
   bool hasText = false;
-  std::u16string text;
+  // Kept in the event itself: attaching a string costs no allocation.
+  static constexpr UniCharCount kTextCapacity = 256;
+  UniCharCount textLength = 0;
+  char16_t textUnits[kTextCapacity];
+
+  std::u16string_view Text() const { return {textUnits, textLength}; }
 };
 
 struct __CFDictionary : PlatformObject {
+  __CFDictionary() : PlatformObject(Type::Dictionary) {}
   bool prompt = false;  // kAXTrustedCheckOptionPrompt mapped to kCFBooleanTrue
 };
 

@@ -74,6 +74,14 @@ Napi::Value SetTrusted(const Napi::CallbackInfo& info) {
   return info.Env().Undefined();
 }
 
+Napi::Value SetRecording(const Napi::CallbackInfo& info) {
+  if (!ArgumentIs(info, 0, napi_boolean)) {
+    return Refuse(info, "setRecording(on) takes a boolean");
+  }
+  korvel_recorder::SetRecording(info[0].As<Napi::Boolean>().Value());
+  return info.Env().Undefined();
+}
+
 Napi::Value SetBounds(const Napi::CallbackInfo& info) {
   double values[4];
   for (size_t i = 0; i < 4; ++i) {
@@ -123,6 +131,7 @@ Napi::Object Init(Napi::Env env, Napi::Object exports) {
   platform.Set("setBounds", Napi::Function::New(env, SetBounds));
   platform.Set("setClock", Napi::Function::New(env, SetClock));
   platform.Set("failCreates", Napi::Function::New(env, FailCreates));
+  platform.Set("setRecording", Napi::Function::New(env, SetRecording));
   exports.Set("platform", platform);
   return exports;
 }

@@ -1,5 +1,6 @@
 #include "recorder.h"
 
+#include <atomic>
 #include <deque>
 #include <mutex>
 
@@ -11,7 +12,6 @@ namespace {
 struct State {
   std::vector<Record> calls;
   std::vector<Record> posted;
-  bool trusted = true;
   CGRect bounds{{0, 0}, {800, 600}};
   bool fixed_clock = false;
   double clock = 0;
@@ -21,6 +21,10 @@ struct State {
 // Worker threads share the stand-in as they share the module.
 std::mutex mutex;
 State state;
+std::atomic<bool> recording{true};
+// Read on every command and every create: kept out of the lock.
+std::atomic<bool> trusted{true};
+std::atomic<bool> failures_queued{false};
 
 Field Number(const char* name, double value) {
   return Field(name, Field::Kind::Number, value);
@@ -45,7 +49,9 @@ void AddCall(Record record) {
   state.calls.push_back(std::move(record));
 }
 
-void AddOp(const char* op) { AddCall({String("op", Ascii(op))}); }
+void AddOp(const char* op) {
+  if (recording.load(std::memory_order_relaxed)) AddCall({String("op", Ascii(op))});
+}
 
 void Describe(const korvel_platform::Operation& operation, Record& record) {
   const std::string op = operation.op;
@@ -63,7 +69,7 @@ void Describe(const korvel_platform::Operation& operation, Record& record) {
     record.push_back(Number("code", event->code));
     record.push_back(Flag("down", event->down));
   } else if (op == "CGEventKeyboardSetUnicodeString" && event != nullptr) {
-    record.push_back(String("text", event->text));
+    record.push_back(String("text", std::u16string(event->Text())));
   } else if (op == "CGEventSetFlags" && event != nullptr) {
     record.push_back(Number("flags", static_cast<double>(event->flags)));
   } else if (op == "CGEventSetIntegerValueField") {
@@ -95,7 +101,7 @@ Record Snapshot(const __CGEvent& event) {
           Flag("down", event.down),
           event.hasFlags ? Number("flags", static_cast<double>(event.flags))
                          : Null("flags"),
-          event.hasText ? String("text", event.text) : Null("text")};
+          event.hasText ? String("text", std::u16string(event.Text())) : Null("text")};
 }
 
 }  // namespace
@@ -113,12 +119,12 @@ std::vector<Record> Posted() {
 void Reset() {
   std::lock_guard<std::mutex> lock(mutex);
   state = State();
+  recording.store(true);
+  trusted.store(true);
+  failures_queued.store(false);
 }
 
-void SetTrusted(bool trusted) {
-  std::lock_guard<std::mutex> lock(mutex);
-  state.trusted = trusted;
-}
+void SetTrusted(bool on) { trusted.store(on); }
 
 void SetBounds(double x, double y, double width, double height) {
   std::lock_guard<std::mutex> lock(mutex);
@@ -136,9 +142,12 @@ void SetRealClock() {
   state.fixed_clock = false;
 }
 
+void SetRecording(bool on) { recording.store(on); }
+
 void FailCreates(const std::vector<bool>& failures) {
   std::lock_guard<std::mutex> lock(mutex);
   state.failures.assign(failures.begin(), failures.end());
+  failures_queued.store(!state.failures.empty());
 }
 
 }  // namespace korvel_recorder
@@ -146,22 +155,26 @@ void FailCreates(const std::vector<bool>& failures) {
 namespace korvel_platform {
 
 bool MayCreate() {
+  if (!korvel_recorder::failures_queued.load()) return true;
   std::lock_guard<std::mutex> lock(korvel_recorder::mutex);
   auto& failures = korvel_recorder::state.failures;
   if (failures.empty()) return true;
   const bool fail = failures.front();
   failures.pop_front();
+  korvel_recorder::failures_queued.store(!failures.empty());
   return !fail;
 }
 
 void Observe(const Operation& operation) {
   using namespace korvel_recorder;
+  if (!recording.load(std::memory_order_relaxed)) return;
   Record record{String("op", Ascii(operation.op))};
   Describe(operation, record);
   AddCall(std::move(record));
 }
 
 void Play(const __CGEvent& event) {
+  if (!korvel_recorder::recording.load(std::memory_order_relaxed)) return;
   std::lock_guard<std::mutex> lock(korvel_recorder::mutex);
   korvel_recorder::state.posted.push_back(korvel_recorder::Snapshot(event));
 }
@@ -172,17 +185,17 @@ extern "C" {
 
 Boolean AXIsProcessTrusted(void) {
   korvel_recorder::AddOp("AXIsProcessTrusted");
-  std::lock_guard<std::mutex> lock(korvel_recorder::mutex);
-  return korvel_recorder::state.trusted;
+  return korvel_recorder::trusted.load();
 }
 
 Boolean AXIsProcessTrustedWithOptions(CFDictionaryRef options) {
   using namespace korvel_recorder;
   const bool prompt = options != nullptr && options->prompt;
-  AddCall({String("op", u"AXIsProcessTrustedWithOptions"),
-           Flag("prompt", prompt)});
-  std::lock_guard<std::mutex> lock(mutex);
-  return state.trusted;
+  if (recording.load(std::memory_order_relaxed)) {
+    AddCall({String("op", u"AXIsProcessTrustedWithOptions"),
+             Flag("prompt", prompt)});
+  }
+  return trusted.load();
 }
 
 CGDirectDisplayID CGMainDisplayID(void) {

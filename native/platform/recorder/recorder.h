@@ -37,6 +37,9 @@ void SetBounds(double x, double y, double width, double height);
 void SetFixedClock(double seconds);
 void SetRealClock();
 void FailCreates(const std::vector<bool>& failures);
+// Off: calls and posted events are no longer written down (for benchmarks,
+// where the platform should cost nothing); everything else still holds.
+void SetRecording(bool recording);
 
 }  // namespace korvel_recorder
 

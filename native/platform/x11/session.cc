@@ -487,7 +487,7 @@ void LockCaps(bool locked) {
                                  kLockMask, locked ? kLockMask : 0, 0, 0, 0, 0, 0);
 }
 
-void TypeText(const std::u16string& text) {
+void TypeText(std::u16string_view text) {
   HoldModifiers(0);
   const KeyboardState state = ReadKeyboardState();
   // Caps Lock would turn typed letters to capitals: off while typing.
@@ -503,7 +503,7 @@ void PlayKey(const __CGEvent& event) {
   if (session.keymap_stale) ReloadKeymap();
   if (event.hasText) {
     // The key-down types the text; its key-up has nothing left to type.
-    if (event.down) TypeText(event.text);
+    if (event.down) TypeText(event.Text());
     return;
   }
   const xcb_keycode_t keycode =

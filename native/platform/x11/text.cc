@@ -16,7 +16,7 @@ bool IsTyped(uint32_t code_point) {
 
 }  // namespace
 
-std::vector<uint32_t> CodePoints(const std::u16string& text,
+std::vector<uint32_t> CodePoints(std::u16string_view text,
                                  bool after_carriage_return) {
   std::vector<uint32_t> code_points;
   code_points.reserve(text.size());
