@@ -67,11 +67,11 @@ function buildListener() {
 // Our X client: one window over the screen, one line for each input. It
 // writes to a file: a pipe to this process would stall it whenever the test
 // is busy inside a synchronous call, and a stalled client lags behind.
-async function startListener(server) {
+async function startListener(server, args = []) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'korvel-listened-'));
   const file = path.join(dir, 'lines');
   const out = fs.openSync(file, 'w');
-  const child = spawn(buildListener(), [], { env: server.env, stdio: ['pipe', out, 'inherit'] });
+  const child = spawn(buildListener(), args, { env: server.env, stdio: ['pipe', out, 'inherit'] });
   fs.closeSync(out);
   const read = () => fs.readFileSync(file, 'utf8').split('\n').slice(0, -1);
   await until(() => read().includes('ready') || child.exitCode !== null, 10000, 'the listener');
@@ -119,4 +119,4 @@ function typedText(events) {
   return text;
 }
 
-module.exports = { available, sleep, until, startServer, startListener, parse, typedText };
+module.exports = { available, which, sleep, until, startServer, startListener, parse, typedText };

@@ -1,0 +1,157 @@
+'use strict';
+// Calls per second on one Xvfb with one listening X client: this module,
+// robotjs (if it can be loaded), and a floor of bare XTest requests from C.
+// Each batch is closed by two sentinel moves that the listener must see, so
+// requests still queued when the calls return count too.
+const path = require('node:path');
+const { spawn, spawnSync } = require('node:child_process');
+const os = require('node:os');
+const fs = require('node:fs');
+const { available, until, startServer, startListener, parse, typedText } = require('../test/desktop');
+
+const W = 1280;
+const H = 800;
+const ASCII =
+  'The quick brown fox jumps over the lazy dog, 0123456789 times. THE QUICK BROWN FOX! ' +
+  'the quick brown fox jumps over the lazy dog; The Quick Brown Fox Jumps Over The Lazy Dog? ' +
+  '(pack my box with five dozen liquor jugs) [Sphinx of black quartz, judge my vow] k';
+const MIXED = (() => {
+  const pieces = ['Ação', ' É über ', '漢字', ' 😀 ', 'Zürich 🎉 Ωμέγα ', 'naïve ', 'ÅÆØ ', '€ ', 'Привет ', 'ñandú '];
+  let text = '';
+  for (let i = 0; text.length < 256; i += 1) text += pieces[i % pieces.length];
+  text = text.slice(0, 256);
+  return /[\uD800-\uDBFF]$/.test(text) ? `${text.slice(0, 255)}a` : text;
+})();
+
+// Characters that did not arrive as sent: the edit distance of the two texts.
+function wrongCharacters(expected, actual) {
+  const a = [...expected];
+  const b = [...actual];
+  let previous = Array.from({ length: b.length + 1 }, (_, j) => j);
+  for (let i = 1; i <= a.length; i += 1) {
+    const current = [i];
+    for (let j = 1; j <= b.length; j += 1) {
+      current[j] = Math.min(previous[j] + 1, current[j - 1] + 1, previous[j - 1] + (a[i - 1] === b[j - 1] ? 0 : 1));
+    }
+    previous = current;
+  }
+  return previous[b.length];
+}
+
+function buildFloor() {
+  const binary = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'korvel-floor-')), 'xtest_floor');
+  const result = spawnSync('cc', ['-O2', '-o', binary, path.join(__dirname, 'fixtures', 'xtest_floor.c'), '-lxcb', '-lxcb-xtest'], { encoding: 'utf8' });
+  return result.status === 0 ? binary : null;
+}
+
+async function main() {
+  if (!available) {
+    console.log('x11 benchmark skipped: Xvfb and cc are needed');
+    return;
+  }
+  const server = await startServer({ width: W, height: H });
+  const listener = await startListener(server, ['--quiet']);
+  process.env.DISPLAY = server.display;
+  const korvel = require('..');
+  korvel.enable(true);
+  let robot = null;
+  try {
+    robot = require('robotjs');
+    robot.setMouseDelay(0);
+    robot.setKeyboardDelay(0);
+  } catch (error) {
+    console.log(`robotjs could not be loaded (${error.message.split('\n')[0]}): only our figures and the floor`);
+  }
+  const floorBinary = buildFloor();
+  const floor = floorBinary && spawn(floorBinary, [], { env: server.env, stdio: ['pipe', 'pipe', 'inherit'] });
+  if (floor) await new Promise((resolve) => floor.stdout.once('data', resolve));
+
+  const origins = () => listener.lines.filter((line) => line.startsWith('motion 0 0')).length;
+  const ours = {
+    sentinel() {
+      korvel.event({ type: 'move', x: 5 / (W - 1), y: 5 / (H - 1) });
+      korvel.event({ type: 'move', x: 0, y: 0 });
+    },
+    move: (i) => korvel.event({ type: 'move', x: (100 + (i % 2)) / (W - 1), y: 100 / (H - 1) }),
+    click: () => korvel.event({ type: 'click', x: 200 / (W - 1), y: 200 / (H - 1) }),
+    key: () => korvel.event({ type: 'key', key: 'a', modifiers: ['shift'] }),
+    text: (text) => korvel.event({ type: 'text', text }),
+  };
+  const robotjs = robot && {
+    sentinel() {
+      robot.moveMouse(5, 5);
+      robot.moveMouse(0, 0);
+    },
+    move: (i) => robot.moveMouse(100 + (i % 2), 100),
+    click: () => {
+      robot.moveMouse(200, 200);
+      robot.mouseClick();
+    },
+    key: () => robot.keyTap('a', 'shift'),
+    text: (text) => robot.typeString(text),
+  };
+
+  async function time(tool, run, count) {
+    const before = origins();
+    const started = process.hrtime.bigint();
+    for (let i = 0; i < count; i += 1) run(i);
+    tool.sentinel();
+    await until(() => origins() > before, 120000, 'the sentinel');
+    return count / (Number(process.hrtime.bigint() - started) / 1e9);
+  }
+  async function timeFloor(what, count) {
+    const before = origins();
+    const started = process.hrtime.bigint();
+    floor.stdin.write(`${what} ${count}\n`);
+    await until(() => origins() > before, 120000, 'the floor sentinel');
+    return count / (Number(process.hrtime.bigint() - started) / 1e9);
+  }
+  async function typed(tool, text) {
+    const mark = listener.mark();
+    tool.text(text);
+    const before = origins();
+    tool.sentinel();
+    await until(() => origins() > before, 120000, 'the sentinel');
+    return typedText(listener.since(mark).map(parse));
+  }
+
+  const rows = [
+    ['move', 20000, 'move'],
+    ['click', 5000, 'click'],
+    ['key with shift', 5000, 'key'],
+    ['ASCII text, 256', 40, 'text', ASCII, 'ascii'],
+  ];
+  const pad = (value, width) => String(value).padStart(width);
+  console.log(`X11 on Xvfb ${W}x${H}, one listening client; calls per second (higher is better)`);
+  console.log(`${'call'.padEnd(18)}${pad('ours', 10)}${pad('robotjs', 10)}${pad('floor', 10)}${pad('ours/robotjs', 14)}${pad('floor/ours', 12)}`);
+  for (const [label, count, kind, text, floorName] of rows) {
+    const run = (tool) => (text ? () => tool.text(text) : tool[kind]);
+    // Once to warm up (the keymap, the spare keys), then measured.
+    await time(ours, run(ours), Math.ceil(count / 10));
+    const our = await time(ours, run(ours), count);
+    const theirs = robotjs ? await time(robotjs, run(robotjs), count) : NaN;
+    const base = floor ? await timeFloor(floorName || kind, count) : NaN;
+    console.log(`${label.padEnd(18)}${pad(our.toFixed(0), 10)}${pad(theirs.toFixed(0), 10)}${pad(base.toFixed(0), 10)}${pad((our / theirs).toFixed(2), 14)}${pad((base / our).toFixed(2), 12)}`);
+  }
+  console.log('');
+  console.log('characters that arrived wrong, of 256 units sent');
+  for (const [label, text] of [['ASCII', ASCII], ['mixed', MIXED]]) {
+    const our = wrongCharacters(text, await typed(ours, text));
+    const theirs = robotjs ? wrongCharacters(text, await typed(robotjs, text)) : 'n/a';
+    console.log(`${label.padEnd(8)} ours ${our}   robotjs ${theirs}`);
+  }
+  const mixedRate = await time(ours, () => ours.text(MIXED), 5);
+  console.log(`mixed text, 256 units: ours ${mixedRate.toFixed(2)} calls per second (new characters wait for spare keys to settle)`);
+
+  if (floor) floor.stdin.end();
+  listener.stop();
+  // Not awaited: robotjs's Xlib connection would end the process with an
+  // I/O error once the server is gone.
+  server.stop();
+  process.exit(0);
+}
+
+main().catch((error) => {
+  console.error(error);
+  process.exit(1);
+});
