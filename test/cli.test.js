@@ -102,7 +102,8 @@ test('input is streamed: a long session runs, a huge line is never held whole', 
   assert.equal(result.status, 1);
   assert.match(result.stderr, /line 1: longer than 1 MiB/);
   assert.equal(result.posted.length, 1);
-  assert.ok(result.maxRSS < 200 * 1024, `peak memory ${result.maxRSS} KiB for a 256 MiB line`);
+  // Against the long session's peak: far less than the 256 MiB of the line.
+  assert.ok(result.maxRSS < long.maxRSS + 64 * 1024, `peak memory ${result.maxRSS} KiB for a 256 MiB line, ${long.maxRSS} KiB without`);
 });
 
 test('usage errors, --help and --version', () => {

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Builds both modules with AddressSanitizer and UndefinedBehaviorSanitizer,
+# runs the whole test suite with the sanitizer runtimes preloaded into node,
+# then builds the ordinary modules again.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer -g"
+trap 'node scripts/build.js >/dev/null' EXIT
+CFLAGS="$flags" CXXFLAGS="$flags" LDFLAGS="-fsanitize=address,undefined" node scripts/build.js >/dev/null
+
+# Node itself does not free everything at exit: leaks are valgrind's job
+# (scripts/memcheck.js), which can tell the module's apart.
+export LD_PRELOAD="$(g++ -print-file-name=libasan.so) $(g++ -print-file-name=libubsan.so)"
+export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:halt_on_error=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+node scripts/test.js "$@"
