@@ -1,4 +1,8 @@
 {
+  "variables": {
+    # The test module, built wherever its sources are (never in the package).
+    "korvel_recorder%": "<!(node -p \"require('fs').existsSync('platform/recorder/module.cc') ? 1 : 0\")"
+  },
   "target_defaults": {
     "defines": ["NAPI_VERSION=8", "NAPI_DISABLE_CPP_EXCEPTIONS"],
     "include_dirs": ["<!(node -p \"require('node-addon-api').include_dir\")"],
@@ -18,6 +22,7 @@
       "GCC_SYMBOLS_PRIVATE_EXTERN": "YES",
       "GCC_INLINES_ARE_PRIVATE_EXTERN": "YES",
       "MACOSX_DEPLOYMENT_TARGET": "12.0",
+      "ARCHS": ["x86_64", "arm64"],
       "OTHER_CFLAGS": ["-Wall", "-Wextra", "-Werror", "-ffp-contract=off"]
     },
     "sources": [
@@ -58,14 +63,21 @@
           "libraries": ["-ldl"]
         }]
       ]
-    },
-    {
-      "target_name": "korvel_input_recorder",
-      "sources": [
-        "platform/events.cc",
-        "platform/recorder/recorder.cc",
-        "platform/recorder/module.cc"
-      ]
     }
+  ],
+  "conditions": [
+    ["korvel_recorder==1", {
+      "targets": [
+        {
+          "target_name": "korvel_input_recorder",
+          "defines": ["KORVEL_OWN_PLATFORM"],
+          "sources": [
+            "platform/events.cc",
+            "platform/recorder/recorder.cc",
+            "platform/recorder/module.cc"
+          ]
+        }
+      ]
+    }]
   ]
 }

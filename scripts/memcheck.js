@@ -29,6 +29,7 @@ for (const name of FILES) {
   const passed = /# fail 0/.test(result.stdout);
   console.log(`memcheck ${name}: ${passed ? 'tests pass' : 'TESTS FAIL'}, ${ours.length} problems in the module; whole process ${summary ? summary[0] : 'no leak summary'} (${((Date.now() - started) / 1000).toFixed(0)} s)`);
   for (const record of ours) console.log(record.replace(/==\d+== /g, '  '));
+  if (!passed) console.log(result.stdout.split('\n').filter((line) => /^not ok|^# (pass|fail)|error:/.test(line)).join('\n'));
   problems += ours.length + (passed ? 0 : 1);
 }
 process.exit(problems > 0 ? 1 : 0);

@@ -194,6 +194,15 @@ test('a drag goes down, through ten steps, and up where the end maps', () => {
   assert.equal(offset[11].x, 28.619999999999997);
 });
 
+test('rounding never carries a drag step past its end', () => {
+  fresh();
+  // Unclamped, the tenth step of this drag lands at y = -5.7e-14: off the display.
+  const events = carry({ type: 'drag', x: 0.07432991810313738, y: 0.8086908845996008, x2: 0.8860499050153041, y2: 5e-324 });
+  assert.equal(events[11].y, 2.96e-321);
+  for (const event of events) assert.ok(event.y >= events[11].y && event.y <= events[0].y, `step at ${event.y}`);
+  assert.equal(events[10].y, events[11].y);
+});
+
 test('a drag of one point stays there; an invalid end posts nothing', () => {
   fresh();
   const still = carry({ type: 'drag', x: 0.5, y: 0.5, x2: 0.5, y2: 0.5 });

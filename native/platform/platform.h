@@ -3,11 +3,12 @@
 // CoreFoundation. On macOS these are the system frameworks themselves.
 // Elsewhere the same names are declared here with the same prototypes, and an
 // implementation of ours (X11, or the test recorder) stands behind them, so
-// the handlers compile unchanged on every system.
+// the handlers compile unchanged on every system. The test module defines
+// KORVEL_OWN_PLATFORM to use our declarations on macOS as well.
 #ifndef KORVEL_PLATFORM_PLATFORM_H_
 #define KORVEL_PLATFORM_PLATFORM_H_
 
-#if defined(__APPLE__)
+#if defined(__APPLE__) && !defined(KORVEL_OWN_PLATFORM)
 
 #include <ApplicationServices/ApplicationServices.h>
 #include <CoreFoundation/CoreFoundation.h>

@@ -13,7 +13,7 @@ const TYPES = ['move', 'click', 'drag', 'scroll', 'text', 'key'];
 function check(condition, what, context) {
   if (!condition) {
     const error = new Error(`${what} (command ${context.index}, seed ${context.seed})`);
-    error.context = context;
+    error.context = { ...context, value: undefined, command: context.value && describe(context.value) };
     throw error;
   }
 }
@@ -40,6 +40,15 @@ function checkPosted(type, posted, calls, bounds, info, context) {
   }
 }
 
+// The command as far as it can be shown without running its getters.
+function describe(value) {
+  try {
+    return Object.fromEntries(Object.entries(Object.getOwnPropertyDescriptors(value)).map(([name, d]) => [name, 'value' in d ? String(d.value) : 'getter']));
+  } catch (error) {
+    return 'a proxy';
+  }
+}
+
 function runFuzz({ seed, count, onProgress }) {
   const { command, platformState, chance } = generator(seed);
   const stats = { commands: 0, carried: 0, refused: 0, getterErrors: 0 };
@@ -60,8 +69,8 @@ function runFuzz({ seed, count, onProgress }) {
       caught = error;
       outcome = info.thrown.length > 0 && error === info.thrown[0] ? 'getter' : 'refused';
     }
-    const context = { index, seed };
     const posted = platform.posted();
+    const context = { index, seed, bounds: state.bounds, posted, value };
     check(platform.outstanding() === 0, 'nothing left unreleased', context);
     check(!platform.calls().some((call) => call.null), 'nothing null released', context);
     if (info.thrown.length > 0) {

@@ -1,0 +1,35 @@
+// Right and wrong uses of the typings; the wrong ones must not compile.
+import * as korvel from '../..';
+import type { InputCommand } from '../..';
+
+const trusted: boolean = korvel.prepare();
+korvel.enable(trusted);
+korvel.event({ type: 'move', x: 0.5, y: 0.5 });
+korvel.event({ type: 'click', x: 0, y: 1, button: 'right' });
+korvel.event({ type: 'drag', x: 0, y: 0, x2: 1, y2: 1 });
+korvel.event({ type: 'scroll', x: 0.5, y: 0.5, dy: -3 });
+korvel.event({ type: 'scroll', x: 0.5, y: 0.5 });
+korvel.event({ type: 'text', text: 'Olá 😀' });
+korvel.event({ type: 'key', key: 'pagedown', modifiers: ['ctrl', 'meta'] });
+const commands: InputCommand[] = [{ type: 'key', key: 'a' }];
+commands.forEach((command) => korvel.event(command));
+
+// @ts-expect-error a typo in type
+korvel.event({ type: 'mvoe', x: 0.5, y: 0.5 });
+// @ts-expect-error x is missing
+korvel.event({ type: 'move', y: 0.5 });
+// @ts-expect-error a drag needs its end
+korvel.event({ type: 'drag', x: 0, y: 0 });
+// @ts-expect-error positions are numbers
+korvel.event({ type: 'click', x: '0.5', y: 0.5 });
+// @ts-expect-error text is a string
+korvel.event({ type: 'text', text: 5 });
+// @ts-expect-error no such key
+korvel.event({ type: 'key', key: 'space' });
+// @ts-expect-error no such modifier
+korvel.event({ type: 'key', key: 'a', modifiers: ['cmd'] });
+// @ts-expect-error enable takes a boolean
+korvel.enable('yes');
+// @ts-expect-error prepare answers a boolean
+const wrong: string = korvel.prepare();
+void wrong;
