@@ -12,6 +12,7 @@ const FILES = process.argv.slice(2).length ? process.argv.slice(2) : ['spine', '
 const OURS = /korvel|native\/(input|pointer|keyboard|platform)\//;
 
 let problems = 0;
+let failedFiles = 0;
 for (const name of FILES) {
   const log = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'korvel-memcheck-')), 'log');
   const started = Date.now();
@@ -30,6 +31,8 @@ for (const name of FILES) {
   console.log(`memcheck ${name}: ${passed ? 'tests pass' : 'TESTS FAIL'}, ${ours.length} problems in the module; whole process ${summary ? summary[0] : 'no leak summary'} (${((Date.now() - started) / 1000).toFixed(0)} s)`);
   for (const record of ours) console.log(record.replace(/==\d+== /g, '  '));
   if (!passed) console.log(result.stdout.split('\n').filter((line) => /^not ok|^# (pass|fail)|error:/.test(line)).join('\n'));
-  problems += ours.length + (passed ? 0 : 1);
+  problems += ours.length;
+  if (!passed || ours.length > 0) failedFiles += 1;
 }
-process.exit(problems > 0 ? 1 : 0);
+console.log(`memcheck: ${FILES.length - failedFiles} passed, ${failedFiles} failed`);
+process.exit(problems > 0 || failedFiles > 0 ? 1 : 0);
