@@ -23,23 +23,18 @@ test('registration attaches the three functions to the very exports object', () 
 });
 
 test('both modules export exactly the two entry points, targeting Node-API 8', (t) => {
-  const probe = [
-    'import ctypes, os, sys',
-    'lib = ctypes.CDLL(sys.argv[1], mode=os.RTLD_LAZY)',
-    'print(lib.node_api_module_get_api_version_v1())',
-  ].join('\n');
   for (const file of ['korvel_input.node', 'korvel_input_recorder.node']) {
     const nm = spawnSync('nm', ['-D', '--defined-only', path.join(release, file)], { encoding: 'utf8' });
-    if (nm.status === 0) {
-      const symbols = nm.stdout.trim().split('\n').map((line) => line.split(' ').pop()).sort();
-      assert.deepEqual(symbols, ['napi_register_module_v1', 'node_api_module_get_api_version_v1'], file);
-    }
-    const python = spawnSync('python3', ['-c', probe, path.join(release, file)], { encoding: 'utf8' });
-    if (python.error) {
-      t.diagnostic('python3 is not available: API version not read');
+    const code = spawnSync('objdump', ['-d', '--disassemble=node_api_module_get_api_version_v1', path.join(release, file)], { encoding: 'utf8' });
+    if (nm.status !== 0 || code.status !== 0) {
+      t.diagnostic('binutils are not available: entry points not read');
       continue;
     }
-    assert.equal(python.stdout.trim(), '8', python.stderr);
+    const symbols = nm.stdout.trim().split('\n').map((line) => line.split(' ').pop()).sort();
+    assert.deepEqual(symbols, ['napi_register_module_v1', 'node_api_module_get_api_version_v1'], file);
+    // The function's body: it answers 8 (x86-64 or arm64).
+    const body = code.stdout.slice(code.stdout.indexOf('<node_api_module_get_api_version_v1>:'));
+    assert.match(body, /mov\s+(\$0x8,%eax|w0, #0x8)/, body);
   }
 });
 

@@ -95,6 +95,14 @@ Object* Yield(const char* op, Object* object) {
   return object;
 }
 
+// An event of that kind, filled in by `fill`, as a create hands it out.
+template <typename Fill>
+CGEventRef CreateEvent(const char* op, __CGEvent::Kind kind, Fill fill) {
+  __CGEvent* event = Make<__CGEvent>(kind);
+  if (event != nullptr) fill(*event);
+  return Yield(op, event);
+}
+
 }  // namespace
 
 namespace korvel_platform {
@@ -121,13 +129,12 @@ CGEventRef CGEventCreateMouseEvent(CGEventSourceRef,
                                    CGEventType mouseType,
                                    CGPoint mouseCursorPosition,
                                    CGMouseButton mouseButton) {
-  __CGEvent* event = Make<__CGEvent>(__CGEvent::Kind::Mouse);
-  if (event != nullptr) {
-    event->type = mouseType;
-    event->position = mouseCursorPosition;
-    event->button = mouseButton;
-  }
-  return Yield("CGEventCreateMouseEvent", event);
+  return CreateEvent("CGEventCreateMouseEvent", __CGEvent::Kind::Mouse,
+                     [&](__CGEvent& event) {
+                       event.type = mouseType;
+                       event.position = mouseCursorPosition;
+                       event.button = mouseButton;
+                     });
 }
 
 // Further wheels are not used: one vertical wheel is all the module scrolls.
@@ -136,24 +143,22 @@ CGEventRef CGEventCreateScrollWheelEvent(CGEventSourceRef,
                                          uint32_t wheelCount,
                                          int32_t wheel1,
                                          ...) {
-  __CGEvent* event = Make<__CGEvent>(__CGEvent::Kind::Wheel);
-  if (event != nullptr) {
-    event->units = units;
-    event->wheelCount = wheelCount;
-    event->lines = wheel1;
-  }
-  return Yield("CGEventCreateScrollWheelEvent", event);
+  return CreateEvent("CGEventCreateScrollWheelEvent", __CGEvent::Kind::Wheel,
+                     [&](__CGEvent& event) {
+                       event.units = units;
+                       event.wheelCount = wheelCount;
+                       event.lines = wheel1;
+                     });
 }
 
 CGEventRef CGEventCreateKeyboardEvent(CGEventSourceRef,
                                       CGKeyCode virtualKey,
                                       bool keyDown) {
-  __CGEvent* event = Make<__CGEvent>(__CGEvent::Kind::Key);
-  if (event != nullptr) {
-    event->code = virtualKey;
-    event->down = keyDown;
-  }
-  return Yield("CGEventCreateKeyboardEvent", event);
+  return CreateEvent("CGEventCreateKeyboardEvent", __CGEvent::Kind::Key,
+                     [&](__CGEvent& event) {
+                       event.code = virtualKey;
+                       event.down = keyDown;
+                     });
 }
 
 void CGEventKeyboardSetUnicodeString(CGEventRef event,
