@@ -53,9 +53,10 @@ const buttons = (events) => only(events, 'button').map((e) => [e.button, e.down,
 
 test('moves land on the corners and the centre of the screen', { skip }, async () => {
   const events = await record(() => {
-    for (const [x, y] of [[0, 0], [1, 0], [0, 1], [1, 1], [0.5, 0.5], [0.25, 0.75]]) korvel.event({ type: 'move', x, y });
+    // Not (1, 0) then (0, 1): that pair is the sentinel.
+    for (const [x, y] of [[0, 0], [1, 0], [1, 1], [0, 1], [0.5, 0.5], [0.25, 0.75]]) korvel.event({ type: 'move', x, y });
   });
-  assert.deepEqual(only(events, 'motion').map((e) => [e.x, e.y]), [[0, 0], [999, 0], [0, 699], [999, 699], [500, 350], [250, 524]]);
+  assert.deepEqual(only(events, 'motion').map((e) => [e.x, e.y]), [[0, 0], [999, 0], [999, 699], [0, 699], [500, 350], [250, 524]]);
 });
 
 test('left, right and double clicks press the right buttons at the point', { skip }, async () => {
