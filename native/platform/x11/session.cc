@@ -360,6 +360,8 @@ void HoldModifiers(CGEventFlags flags) {
   }
 }
 
+// X has no click state: X clients time double clicks themselves, so two
+// quick press and release pairs at one place are a double click there.
 void PlayMouse(const __CGEvent& event) {
   FakeMotion(event.position);
   const uint8_t button = event.button == kCGMouseButtonRight ? kRightButton : kLeftButton;
