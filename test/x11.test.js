@@ -145,6 +145,30 @@ test('modifiers are held around the key and released after it', { skip }, async 
   assert.equal(await listener.ask('held', 'held'), 'held keys buttons 0');
 });
 
+// Before the long texts: this process then holds few spare keys, and the
+// tool, a second process on the same display, finds some free.
+test('the command line tool drives the display', { skip }, async () => {
+  const mark = listener.mark();
+  const input = [
+    { type: 'move', x: 0.5, y: 0.5 },
+    { type: 'click', x: 0.25, y: 0.25 },
+    { wait: 10 },
+    { type: 'text', text: 'Olá 😀' },
+    { type: 'key', key: 'enter' },
+    { type: 'move', x: 1.5, y: 0 },
+  ].map((line) => JSON.stringify(line)).join('\n');
+  const result = spawnSync(process.execPath, [path.join(ROOT, 'bin', 'korvel-input.js')], { input, env: server.env, encoding: 'utf8' });
+  assert.equal(result.status, 1, 'one command was refused');
+  assert.match(result.stderr, new RegExp(`line 6: ${MESSAGE}`));
+  assert.match(result.stderr, /4 carried out, 1 refused, 0 malformed/);
+  const events = await until(() => {
+    const seen = listener.since(mark).map(parse);
+    return seen.some((e) => e.kind === 'key' && e.keysym === 0xff0d && !e.down) && seen;
+  }, 10000, 'the enter key');
+  assert.deepEqual(buttons(events).map(([button, down, x, y]) => [button, down, x, y]), [[1, true, 250, 175], [1, false, 250, 175]]);
+  assert.equal(typedText(events), 'Olá 😀\n');
+});
+
 function mixedText() {
   const pieces = ['Ação', ' É über ', '漢字', ' 😀 ', '\uD800', '\tß\n', 'Zürich 🎉 Ωμέγα ', 'naïve ', 'ÅÆØ ', '€ '];
   let text = '';
