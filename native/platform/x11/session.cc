@@ -51,6 +51,11 @@ struct SpareKey {
   double used_at = -kSpareKeySettleSeconds;
 };
 
+struct KeyboardState {
+  size_t group = 0;
+  bool caps_locked = false;
+};
+
 struct Session {
   xcb_connection_t* connection = nullptr;
   xcb_window_t root = 0;
@@ -68,6 +73,9 @@ struct Session {
   Keymap keymap;
   std::vector<SpareKey> spare;
   double spare_used_at = 0;
+
+  // The active group and Caps Lock, kept current by XKB state notifications.
+  KeyboardState keyboard;
 
   std::array<bool, 256> held_keys{};
   std::array<bool, 256> held_buttons{};
@@ -117,6 +125,27 @@ void ReloadKeymap() {
   session.keymap_stale = false;
 }
 
+KeyboardState KeyboardStateOf(uint8_t group, uint8_t locked_mods) {
+  KeyboardState state;
+  // Groups past the first two are typed as the first.
+  state.group = group < session.keymap.layout.size() ? group : 0;
+  state.caps_locked = (locked_mods & kLockMask) != 0;
+  return state;
+}
+
+// Read once at connect; notifications keep it current after that.
+KeyboardState ReadKeyboardState() {
+  if (!session.xkb) return KeyboardState();
+  const Library& xcb = Xcb();
+  xcb_xkb_get_state_reply_t* reply = xcb.xcb_xkb_get_state_reply(
+      session.connection,
+      xcb.xcb_xkb_get_state(session.connection, XCB_XKB_ID_USE_CORE_KBD), nullptr);
+  if (reply == nullptr) return KeyboardState();
+  const KeyboardState state = KeyboardStateOf(reply->group, reply->lockedMods);
+  std::free(reply);
+  return state;
+}
+
 void SelectNotifications(const Library& xcb) {
   xcb_connection_t* c = session.connection;
   const xcb_query_extension_reply_t* randr =
@@ -145,7 +174,8 @@ void SelectNotifications(const Library& xcb) {
       session.xkb = true;
       session.xkb_event = xkb->first_event;
       const uint16_t events = XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY |
-                              XCB_XKB_EVENT_TYPE_MAP_NOTIFY;
+                              XCB_XKB_EVENT_TYPE_MAP_NOTIFY |
+                              XCB_XKB_EVENT_TYPE_STATE_NOTIFY;
       xcb.xcb_xkb_select_events(c, XCB_XKB_ID_USE_CORE_KBD, events, 0, events,
                                 XCB_XKB_MAP_PART_KEY_SYMS,
                                 XCB_XKB_MAP_PART_KEY_SYMS, nullptr);
@@ -172,6 +202,7 @@ bool Connect() {
   session.root = screens.data->root;
   SelectNotifications(xcb);
   ReloadKeymap();
+  session.keyboard = ReadKeyboardState();
   return !xcb.xcb_connection_has_error(c);
 }
 
@@ -217,10 +248,15 @@ void Drain() {
          type == session.randr_event + XCB_RANDR_NOTIFY)) {
       session.bounds_known = false;
     } else if (session.xkb && type == session.xkb_event) {
-      const auto* notify = reinterpret_cast<const xcb_xkb_map_notify_event_t*>(event);
-      if (notify->xkbType != XCB_XKB_MAP_NOTIFY ||
-          !OnlySpareKeys(notify->firstKeySym, notify->nKeySyms)) {
+      const uint8_t xkb_type = reinterpret_cast<const xcb_xkb_map_notify_event_t*>(event)->xkbType;
+      if (xkb_type == XCB_XKB_STATE_NOTIFY) {
+        const auto* notify = reinterpret_cast<const xcb_xkb_state_notify_event_t*>(event);
+        session.keyboard = KeyboardStateOf(notify->group, notify->lockedMods);
+      } else if (xkb_type != XCB_XKB_MAP_NOTIFY) {
         session.keymap_stale = true;
+      } else {
+        const auto* notify = reinterpret_cast<const xcb_xkb_map_notify_event_t*>(event);
+        if (!OnlySpareKeys(notify->firstKeySym, notify->nKeySyms)) session.keymap_stale = true;
       }
     } else if (type == XCB_MAPPING_NOTIFY) {
       const auto* notify = reinterpret_cast<const xcb_mapping_notify_event_t*>(event);
@@ -465,25 +501,6 @@ void TypeCharacter(uint32_t code_point, size_t group) {
   if (place->second.shifted) FakeKey(keymap.modifiers[kShift], false);
 }
 
-struct KeyboardState {
-  size_t group = 0;
-  bool caps_locked = false;
-};
-
-KeyboardState ReadKeyboardState() {
-  KeyboardState state;
-  if (!session.xkb) return state;
-  const Library& xcb = Xcb();
-  xcb_xkb_get_state_reply_t* reply = xcb.xcb_xkb_get_state_reply(
-      session.connection,
-      xcb.xcb_xkb_get_state(session.connection, XCB_XKB_ID_USE_CORE_KBD), nullptr);
-  if (reply == nullptr) return state;
-  state.group = reply->group < session.keymap.layout.size() ? reply->group : 0;
-  state.caps_locked = (reply->lockedMods & kLockMask) != 0;
-  std::free(reply);
-  return state;
-}
-
 void LockCaps(bool locked) {
   Xcb().xcb_xkb_latch_lock_state(session.connection, XCB_XKB_ID_USE_CORE_KBD,
                                  kLockMask, locked ? kLockMask : 0, 0, 0, 0, 0, 0);
@@ -491,7 +508,7 @@ void LockCaps(bool locked) {
 
 void TypeText(std::u16string_view text) {
   HoldModifiers(0);
-  const KeyboardState state = ReadKeyboardState();
+  const KeyboardState state = session.keyboard;
   // Caps Lock would turn typed letters to capitals: off while typing.
   if (state.caps_locked) LockCaps(false);
   for (const uint32_t code_point : CodePoints(text, session.after_carriage_return)) {
