@@ -64,6 +64,8 @@ function untrustedAdvice() {
   return 'no X display is reachable. Set DISPLAY to a running X server (for example DISPLAY=:0) and run again.';
 }
 
+const decode = (parts, length) => Buffer.concat(parts, length).toString('utf8').replace(/\r$/, '');
+
 // Yields each line of the stream with its number; a line over the limit is
 // yielded as null, without ever being held whole.
 async function* lines(stream) {
@@ -80,7 +82,7 @@ async function* lines(stream) {
         yield { number, text: null };
       } else {
         parts.push(piece);
-        yield { number, text: Buffer.concat(parts, length + piece.length).toString('utf8').replace(/\r$/, '') };
+        yield { number, text: decode(parts, length + piece.length) };
       }
       parts = [];
       length = 0;
@@ -98,7 +100,7 @@ async function* lines(stream) {
     }
   }
   if (oversized) yield { number: number + 1, text: null };
-  else if (length > 0) yield { number: number + 1, text: Buffer.concat(parts, length).toString('utf8').replace(/\r$/, '') };
+  else if (length > 0) yield { number: number + 1, text: decode(parts, length) };
 }
 
 async function run(options, korvel) {

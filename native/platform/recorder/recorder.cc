@@ -22,6 +22,7 @@ struct State {
 std::mutex mutex;
 State state;
 std::atomic<bool> recording{true};
+bool Recording() { return recording.load(std::memory_order_relaxed); }
 // Read on every command and every create: kept out of the lock.
 std::atomic<bool> trusted{true};
 std::atomic<bool> failures_queued{false};
@@ -50,7 +51,7 @@ void AddCall(Record record) {
 }
 
 void AddOp(const char* op) {
-  if (recording.load(std::memory_order_relaxed)) AddCall({String("op", Ascii(op))});
+  if (Recording()) AddCall({String("op", Ascii(op))});
 }
 
 void Describe(const korvel_platform::Operation& operation, Record& record) {
@@ -167,14 +168,14 @@ bool MayCreate() {
 
 void Observe(const Operation& operation) {
   using namespace korvel_recorder;
-  if (!recording.load(std::memory_order_relaxed)) return;
+  if (!Recording()) return;
   Record record{String("op", Ascii(operation.op))};
   Describe(operation, record);
   AddCall(std::move(record));
 }
 
 void Play(const __CGEvent& event) {
-  if (!korvel_recorder::recording.load(std::memory_order_relaxed)) return;
+  if (!korvel_recorder::Recording()) return;
   std::lock_guard<std::mutex> lock(korvel_recorder::mutex);
   korvel_recorder::state.posted.push_back(korvel_recorder::Snapshot(event));
 }
@@ -191,7 +192,7 @@ Boolean AXIsProcessTrusted(void) {
 Boolean AXIsProcessTrustedWithOptions(CFDictionaryRef options) {
   using namespace korvel_recorder;
   const bool prompt = options != nullptr && options->prompt;
-  if (recording.load(std::memory_order_relaxed)) {
+  if (Recording()) {
     AddCall({String("op", u"AXIsProcessTrustedWithOptions"),
              Flag("prompt", prompt)});
   }

@@ -46,8 +46,6 @@ constexpr ModifierKey kModifierKeys[] = {
     {kSuper, "LWIN", 0xffeb},
 };
 
-constexpr uint32_t kCapsLockKeysym = 0xffe5;
-
 struct Names {
   std::unordered_map<std::string, xcb_keycode_t> keycodes;
 };
@@ -84,11 +82,23 @@ struct Mapping {
 
   uint32_t At(xcb_keycode_t keycode, int column) const {
     if (column >= per_keycode) return 0;
-    const size_t index = (keycode - first) * per_keycode + column;
+    const size_t index = Index(keycode, column);
     return index < keysyms.size() ? keysyms[index] : 0;
+  }
+  // Leaves the keycode without symbols, as far as this mapping tells.
+  void Clear(xcb_keycode_t keycode) {
+    for (int column = 0; column < per_keycode; ++column) {
+      const size_t index = Index(keycode, column);
+      if (index < keysyms.size()) keysyms[index] = 0;
+    }
   }
   int Count() const {
     return per_keycode == 0 ? 0 : static_cast<int>(keysyms.size()) / per_keycode;
+  }
+
+ private:
+  size_t Index(xcb_keycode_t keycode, int column) const {
+    return (keycode - first) * per_keycode + column;
   }
 };
 
@@ -120,11 +130,9 @@ xcb_keycode_t FindKeysym(const Mapping& mapping, uint32_t keysym) {
   return 0;
 }
 
-xcb_keycode_t Resolve(const Names& names, const Mapping& mapping,
-                      const char* xkb_name, uint32_t keysym) {
+xcb_keycode_t Named(const Names& names, const char* xkb_name) {
   const auto named = names.keycodes.find(xkb_name);
-  if (named != names.keycodes.end()) return named->second;
-  return FindKeysym(mapping, keysym);
+  return named != names.keycodes.end() ? named->second : 0;
 }
 
 }  // namespace
@@ -133,27 +141,19 @@ Keymap LoadKeymap(xcb_connection_t* connection, bool with_xkb,
                   const std::vector<xcb_keycode_t>& ours) {
   const Names names = with_xkb ? ReadNames(connection) : Names();
   Mapping mapping = ReadMapping(connection);
-  for (const xcb_keycode_t keycode : ours) {
-    for (int column = 0; column < mapping.per_keycode; ++column) {
-      const size_t index = (keycode - mapping.first) * mapping.per_keycode + column;
-      if (index < mapping.keysyms.size()) mapping.keysyms[index] = 0;
-    }
-  }
+  for (const xcb_keycode_t keycode : ours) mapping.Clear(keycode);
   Keymap keymap;
+  // Physical keys by name first; modifiers by the keysym they must carry.
   for (const MacKey& key : kMacKeys) {
-    keymap.by_mac_code[key.mac_code] =
-        Resolve(names, mapping, key.xkb_name, key.keysym);
+    const xcb_keycode_t named = Named(names, key.xkb_name);
+    keymap.by_mac_code[key.mac_code] = named != 0 ? named : FindKeysym(mapping, key.keysym);
   }
   for (const ModifierKey& key : kModifierKeys) {
-    keymap.modifiers[key.modifier] = FindKeysym(mapping, key.keysym);
-    if (keymap.modifiers[key.modifier] == 0) {
-      keymap.modifiers[key.modifier] =
-          Resolve(names, mapping, key.xkb_name, key.keysym);
-    }
+    const xcb_keycode_t found = FindKeysym(mapping, key.keysym);
+    keymap.modifiers[key.modifier] = found != 0 ? found : Named(names, key.xkb_name);
   }
   keymap.return_key = keymap.by_mac_code[36];
   keymap.tab_key = keymap.by_mac_code[48];
-  keymap.caps_lock = FindKeysym(mapping, kCapsLockKeysym);
 
   for (size_t group = 0; group < keymap.layout.size(); ++group) {
     // Unshifted places win over shifted ones, lower keycodes over higher.

@@ -25,7 +25,6 @@ struct Keymap {
   std::array<xcb_keycode_t, kModifierCount> modifiers{};
   xcb_keycode_t return_key = 0;
   xcb_keycode_t tab_key = 0;
-  xcb_keycode_t caps_lock = 0;
   // Characters of the layout by keysym, for the first two groups.
   std::array<std::unordered_map<uint32_t, KeyPlace>, 2> layout;
   // Keycodes with no symbols at all, free to carry any character.

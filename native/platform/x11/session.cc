@@ -93,16 +93,18 @@ void Forget() {
   session = Session();
 }
 
-bool IsSpare(xcb_keycode_t keycode) {
-  return std::any_of(session.spare.begin(), session.spare.end(),
-                     [keycode](const SpareKey& key) { return key.keycode == keycode; });
+const SpareKey* SpareKeyAt(xcb_keycode_t keycode) {
+  const auto found = std::find_if(
+      session.spare.begin(), session.spare.end(),
+      [keycode](const SpareKey& key) { return key.keycode == keycode; });
+  return found != session.spare.end() ? &*found : nullptr;
 }
 
 // A mapping change that touches only our spare keys is our own doing.
 bool OnlySpareKeys(unsigned first, unsigned count) {
   if (count == 0) return true;
   for (unsigned keycode = first; keycode < first + count; ++keycode) {
-    if (!IsSpare(static_cast<xcb_keycode_t>(keycode))) return false;
+    if (SpareKeyAt(static_cast<xcb_keycode_t>(keycode)) == nullptr) return false;
   }
   return true;
 }
@@ -113,10 +115,8 @@ void ReloadKeymap() {
   session.keymap = LoadKeymap(session.connection, session.xkb, ours);
   std::vector<SpareKey> spare;
   for (const xcb_keycode_t keycode : session.keymap.spare) {
-    const auto kept = std::find_if(
-        session.spare.begin(), session.spare.end(),
-        [keycode](const SpareKey& key) { return key.keycode == keycode; });
-    SpareKey key = kept != session.spare.end() ? *kept : SpareKey{keycode};
+    const SpareKey* kept = SpareKeyAt(keycode);
+    SpareKey key = kept != nullptr ? *kept : SpareKey{keycode};
     // Whatever changed the map may have changed ours too: map afresh.
     key.keysym = 0;
     spare.push_back(key);
