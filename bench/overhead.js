@@ -5,7 +5,7 @@
 // Prints each ratio, and instruction counts from callgrind where valgrind is.
 const path = require('node:path');
 const { spawnSync } = require('node:child_process');
-const { build } = require('../scripts/build');
+const { build } = require('../bin/korvel-input-build');
 
 const ROOT = path.join(__dirname, '..');
 const RECORDER = path.join(ROOT, 'native', 'build', 'Release', 'korvel_input_recorder.node');

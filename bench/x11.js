@@ -7,6 +7,7 @@ const path = require('node:path');
 const { spawn, spawnSync } = require('node:child_process');
 const os = require('node:os');
 const fs = require('node:fs');
+const { loadPeer } = require('./peers');
 const { available, until, startServer, startListener, parse, typedText } = require('../test/desktop');
 
 const W = 1280;
@@ -54,13 +55,12 @@ async function main() {
   process.env.DISPLAY = server.display;
   const korvel = require('..');
   korvel.enable(true);
-  let robot = null;
-  try {
-    robot = require('robotjs');
+  const robot = loadPeer('robotjs', '0.9.1');
+  if (robot) {
     robot.setMouseDelay(0);
     robot.setKeyboardDelay(0);
-  } catch (error) {
-    console.log(`robotjs could not be loaded (${error.message.split('\n')[0]}): only our figures and the floor`);
+  } else {
+    console.log('only our figures and the floor');
   }
   const floorBinary = buildFloor();
   const floor = floorBinary && spawn(floorBinary, [], { env: server.env, stdio: ['pipe', 'pipe', 'inherit'] });

@@ -13,7 +13,13 @@
     "cflags_cc": ["-std=c++17", "-fno-exceptions"],
     "conditions": [
       ["OS!='mac' and OS!='win'", {
-        "ldflags": ["-Wl,--version-script=<(module_root_dir)/exports.map"]
+        # The C++ runtime goes inside the module: the binary then loads on
+        # systems with an older libstdc++ than the one it was built with.
+        "ldflags": [
+          "-Wl,--version-script=<(module_root_dir)/exports.map",
+          "-static-libstdc++",
+          "-static-libgcc"
+        ]
       }]
     ],
     "xcode_settings": {
@@ -21,8 +27,6 @@
       "GCC_ENABLE_CPP_EXCEPTIONS": "NO",
       "GCC_SYMBOLS_PRIVATE_EXTERN": "YES",
       "GCC_INLINES_ARE_PRIVATE_EXTERN": "YES",
-      "MACOSX_DEPLOYMENT_TARGET": "12.0",
-      "ARCHS": ["x86_64", "arm64"],
       "OTHER_CFLAGS": ["-Wall", "-Wextra", "-Werror", "-ffp-contract=off"]
     },
     "sources": [
@@ -40,6 +44,9 @@
   "targets": [
     {
       "target_name": "korvel_input",
+      # Node's own settings name an older macOS and win over target_defaults;
+      # one architecture per build (node-gyp --arch), joined later by lipo.
+      "xcode_settings": {"MACOSX_DEPLOYMENT_TARGET": "12.0"},
       "conditions": [
         ["OS=='mac'", {
           "sources": ["input/entry.cc"],
@@ -70,6 +77,7 @@
       "targets": [
         {
           "target_name": "korvel_input_recorder",
+          "xcode_settings": {"MACOSX_DEPLOYMENT_TARGET": "12.0"},
           "defines": ["KORVEL_OWN_PLATFORM"],
           "sources": [
             "platform/events.cc",

@@ -1,35 +1,100 @@
 'use strict';
-// Builds the prebuilt binary for this platform into prebuilds/<platform>-<arch>
-// (or the folder given), from a copy of native/ without the test module, so
-// the development build in native/build is left alone.
+// Builds the prebuilt binary for this platform into <out>/prebuilds, from a
+// copy of native/ without the test module, so the development build in
+// native/build is left alone. Named after the package with no runtime tag,
+// so Node and Electron alike pick it.
+// - macOS: one build per architecture, joined by lipo into one universal file.
+// - Linux: compiled inside a Debian 11 root, so the binary needs no C library
+//   newer than 2.31 (Ubuntu 20.04, Debian 11, RHEL 8 and later) and carries
+//   its own libstdc++.
 const { spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
+const { ensureRoot, runInRoot } = require('./debian-root');
 
 const ROOT = path.join(__dirname, '..');
+const NODE_GYP = require.resolve('node-gyp/bin/node-gyp.js');
+const PORTABLE_SUITE = 'bullseye';
+const PORTABLE_PACKAGES = ['g++', 'make', 'libxcb1-dev', 'libxcb-xtest0-dev', 'libxcb-randr0-dev', 'libxcb-xkb-dev'];
 
-function prebuild(out = ROOT) {
-  const work = fs.mkdtempSync(path.join(os.tmpdir(), 'korvel-prebuild-'));
-  const native = path.join(work, 'native');
-  fs.cpSync(path.join(ROOT, 'native'), native, {
-    recursive: true,
-    filter: (source) => !/[/\\](build|prebuilds|recorder)$/.test(source),
-  });
-  // Named after the package and tagged with no runtime, so Node and Electron
-  // alike pick it; tagged with the C library it was linked against.
-  fs.writeFileSync(path.join(native, 'package.json'), JSON.stringify({ name: 'korvel-input' }));
-  const nodeDir = path.resolve(process.execPath, '..', '..');
-  const env = { ...process.env, NODE_PATH: path.join(ROOT, 'node_modules') };
-  if (fs.existsSync(path.join(nodeDir, 'include', 'node', 'node_api.h'))) env.npm_config_nodedir = nodeDir;
-  const nodeGyp = path.join(ROOT, 'node_modules', '.bin', 'node-gyp');
-  const args = [require.resolve('prebuildify/bin.js'), '--napi', '--strip', '--tag-libc', '--node-gyp', nodeGyp, '--cwd', native, '--out', out];
-  if (process.platform === 'darwin') args.push('--arch', 'x64+arm64');
-  const result = spawnSync(process.execPath, args, { stdio: 'inherit', env });
-  fs.rmSync(work, { recursive: true, force: true });
-  return result.status === null ? 1 : result.status;
+function run(command, args, options = {}) {
+  const result = spawnSync(command, args, { stdio: 'inherit', ...options });
+  if (result.status !== 0) throw new Error(`${command} ${args.join(' ')} failed${result.stderr ? `: ${result.stderr}` : ''}`);
+  return result;
 }
 
-if (require.main === module) process.exit(prebuild(process.argv[2] && path.resolve(process.argv[2])));
+// native/ without builds and the test module, node-addon-api beside it, and
+// this Node's headers, so nothing needs downloading.
+function stage() {
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), 'korvel-prebuild-'));
+  const native = path.join(work, 'native');
+  fs.cpSync(path.join(ROOT, 'native'), native, { recursive: true, filter: (source) => !/[/\\](build|prebuilds|recorder)$/.test(source) });
+  fs.cpSync(path.dirname(require.resolve('node-addon-api/package.json')), path.join(work, 'node_modules', 'node-addon-api'), { recursive: true });
+  const headers = path.resolve(process.execPath, '..', '..', 'include', 'node');
+  const nodeDir = path.join(work, 'node');
+  if (fs.existsSync(path.join(headers, 'node_api.h'))) fs.cpSync(headers, path.join(nodeDir, 'include', 'node'), { recursive: true });
+  return { work, native, nodeArgs: fs.existsSync(nodeDir) ? [`--nodedir=${nodeDir}`] : [] };
+}
+
+function nodeGyp(args) {
+  run(process.execPath, [NODE_GYP, ...args], { env: { ...process.env, JOBS: String(os.availableParallelism()) } });
+}
+
+function builtModule(native) {
+  return path.join(native, 'build', 'Release', 'korvel_input.node');
+}
+
+function place(file, out, folder, name) {
+  const dir = path.join(out, 'prebuilds', folder);
+  fs.mkdirSync(dir, { recursive: true });
+  fs.copyFileSync(file, path.join(dir, name));
+  return path.join(dir, name);
+}
+
+function buildMac({ native, nodeArgs }, out) {
+  const slices = ['x64', 'arm64'].map((arch) => {
+    nodeGyp(['rebuild', '--directory', native, `--arch=${arch}`, ...nodeArgs]);
+    const slice = path.join(native, `korvel_input-${arch}.node`);
+    fs.copyFileSync(builtModule(native), slice);
+    run('strip', ['-x', slice]);
+    return slice;
+  });
+  const dir = path.join(out, 'prebuilds', 'darwin-x64+arm64');
+  fs.mkdirSync(dir, { recursive: true });
+  const universal = path.join(dir, 'korvel-input.node');
+  run('lipo', ['-create', ...slices, '-output', universal]);
+  return universal;
+}
+
+function buildLinux({ work, native, nodeArgs }, out) {
+  const root = ensureRoot(`${PORTABLE_SUITE}-${process.arch}`, PORTABLE_SUITE, PORTABLE_PACKAGES);
+  nodeGyp(['configure', '--directory', native, ...nodeArgs]);
+  // The Makefile names node-gyp's own gyp files as its inputs.
+  const made = runInRoot(root, [work, path.resolve(NODE_GYP, '..', '..')], `make -C "${path.join(native, 'build')}" BUILDTYPE=Release -j${os.availableParallelism()} korvel_input`, { stdio: 'inherit' });
+  if (made.status !== 0) throw new Error('the portable Linux build failed');
+  run('strip', ['--strip-unneeded', builtModule(native)]);
+  return place(builtModule(native), out, `linux-${process.arch}`, 'korvel-input.glibc.node');
+}
+
+function prebuild(out = ROOT) {
+  const staged = stage();
+  try {
+    if (process.platform === 'darwin') return buildMac(staged, out);
+    if (process.platform === 'linux') return buildLinux(staged, out);
+    throw new Error(`no prebuild recipe for ${process.platform}`);
+  } finally {
+    fs.rmSync(staged.work, { recursive: true, force: true });
+  }
+}
+
+if (require.main === module) {
+  try {
+    console.log(prebuild(process.argv[2] && path.resolve(process.argv[2])));
+  } catch (error) {
+    console.error(`prebuild: ${error.message}`);
+    process.exit(1);
+  }
+}
 
 module.exports = { prebuild };

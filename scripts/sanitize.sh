@@ -6,8 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer -g"
-trap 'node scripts/build.js >/dev/null' EXIT
-CFLAGS="$flags" CXXFLAGS="$flags" LDFLAGS="-fsanitize=address,undefined" node scripts/build.js >/dev/null
+trap 'node bin/korvel-input-build.js >/dev/null' EXIT
+CFLAGS="$flags" CXXFLAGS="$flags" LDFLAGS="-fsanitize=address,undefined" node bin/korvel-input-build.js >/dev/null
 
 # Node itself does not free everything at exit: leaks are valgrind's job
 # (scripts/memcheck.js), which can tell the module's apart.

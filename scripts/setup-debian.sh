@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # What building, running and testing the module needs on Debian or Ubuntu:
-# a compiler, the XCB headers, and an X server without a screen (Xvfb).
+# a compiler, the XCB headers, an X server without a screen (Xvfb), and
+# mmdebstrap for the Debian 11 root that the portable Linux binary is built in.
 set -euo pipefail
 packages=(
   build-essential python3 clang
   libxcb1-dev libxcb-xtest0-dev libxcb-randr0-dev libxcb-xkb-dev libx11-dev
   xvfb xauth x11-xserver-utils x11-xkb-utils
   valgrind
+  mmdebstrap debian-archive-keyring
 )
 sudo=""
 [ "$(id -u)" = 0 ] || sudo="sudo"

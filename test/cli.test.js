@@ -118,11 +118,19 @@ test('usage errors, --help and --version', () => {
   assert.equal(tool(['--version']).stdout.trim(), require('../package.json').version);
 });
 
-test('without permission the tool says what to do and reads nothing', () => {
+test('without permission the tool says what to do and reads nothing', (t) => {
   const env = { ...process.env };
   delete env.DISPLAY;
   delete env.KORVEL_INPUT_RECORDER;
+  // A hosted Mac may have granted Accessibility to the runner, and node with it.
+  const trusted = spawnSync(process.execPath, ['-e', 'console.log(require(process.argv[1]).prepare())', path.join(__dirname, '..')], { encoding: 'utf8', env });
+  assert.equal(trusted.status, 0, trusted.stderr);
   const result = spawnSync(process.execPath, [BIN], { input: lines({ type: 'move', x: 0.5, y: 0.5 }), encoding: 'utf8', env });
+  if (trusted.stdout.trim() === 'true') {
+    t.diagnostic('this machine grants input to node: the refusal cannot be shown, the move is carried out');
+    assert.equal(result.status, 0, result.stderr);
+    return;
+  }
   assert.equal(result.status, 2);
   assert.match(result.stderr, process.platform === 'darwin' ? /Accessibility/ : /set DISPLAY/i);
 });

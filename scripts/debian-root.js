@@ -1,0 +1,55 @@
+'use strict';
+// Debian roots made with mmdebstrap, kept between runs under
+// KORVEL_ROOTS (default /var/cache/korvel-input) and made again only when
+// their recipe changes, and commands run inside them in a private mount
+// namespace, so no bind mount outlives the command.
+const { spawnSync } = require('node:child_process');
+const fs = require('node:fs');
+const path = require('node:path');
+
+const ROOTS = process.env.KORVEL_ROOTS || '/var/cache/korvel-input';
+const MIRROR = 'http://deb.debian.org/debian';
+
+// As root here and in CI; through sudo on hosted runners.
+function privileged(command, args, options = {}) {
+  const asRoot = process.getuid && process.getuid() === 0;
+  return spawnSync(asRoot ? command : 'sudo', asRoot ? args : [command, ...args], { encoding: 'utf8', ...options });
+}
+
+function available() {
+  return spawnSync('mmdebstrap', ['--version'], { encoding: 'utf8' }).status === 0;
+}
+
+// The root for `suite` with `packages`, made now unless it is already there.
+function ensureRoot(name, suite, packages) {
+  const dir = path.join(ROOTS, name);
+  const recipe = JSON.stringify({ suite, packages: [...packages].sort() });
+  const stamp = path.join(dir, '.korvel-recipe');
+  if (fs.existsSync(stamp) && fs.readFileSync(stamp, 'utf8') === recipe) return dir;
+  if (!available()) throw new Error(`mmdebstrap is needed to make the ${suite} root (apt-get install mmdebstrap)`);
+  const fresh = `${dir}.new`;
+  privileged('mkdir', ['-p', ROOTS]);
+  privileged('rm', ['-rf', fresh, dir]);
+  process.stderr.write(`making the Debian ${suite} root in ${dir}\n`);
+  const made = privileged('mmdebstrap', ['--variant=minbase', '--quiet', `--include=${packages.join(',')}`, suite, fresh, MIRROR], { stdio: ['ignore', 'inherit', 'inherit'] });
+  if (made.status !== 0) throw new Error(`mmdebstrap could not make the ${suite} root`);
+  const written = privileged('sh', ['-c', 'printf %s "$1" > "$2/.korvel-recipe" && mv "$2" "$3"', 'sh', recipe, fresh, dir]);
+  if (written.status !== 0) throw new Error(`the ${suite} root could not be kept: ${written.stderr}`);
+  return dir;
+}
+
+// Runs `command` inside `root` with each of `binds` (host folders) mounted at
+// the same path, and /dev and /proc from the host.
+function runInRoot(root, binds, command, options = {}) {
+  // A fresh /tmp in the root, so the mount points made for binds under /tmp
+  // vanish with the namespace instead of piling up in the kept root.
+  const mounts = [`mount -t tmpfs tmpfs "${root}/tmp"`]
+    .concat(['/dev', '/proc', ...binds].map((dir) => `mkdir -p "${root}${dir}" && mount --rbind "${dir}" "${root}${dir}"`))
+    .join(' && ');
+  // Run as ourselves, so what the command writes stays ours.
+  const user = process.getuid ? `--userspec=${process.getuid()}:${process.getgid()}` : '';
+  const script = `${mounts} && exec chroot ${user} "${root}" ${command}`;
+  return privileged('unshare', ['--mount', '--propagation', 'private', 'sh', '-c', script], options);
+}
+
+module.exports = { available, ensureRoot, runInRoot };
