@@ -61,7 +61,12 @@
           "sources": [
             "platform/events.cc",
             "platform/x11/library.cc",
+            "platform/x11/connection.cc",
+            "platform/x11/bounds.cc",
             "platform/x11/keymap.cc",
+            "platform/x11/input.cc",
+            "platform/x11/owners.cc",
+            "platform/x11/spare_keys.cc",
             "platform/x11/text.cc",
             "platform/x11/session.cc",
             "platform/x11/backend.cc",

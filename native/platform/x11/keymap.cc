@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "connection.h"
+
 namespace korvel_x11 {
 namespace {
 
@@ -51,14 +53,12 @@ struct Names {
 };
 
 // XKB's four-letter names of the physical keys.
-Names ReadNames(xcb_connection_t* connection) {
+Names ReadNames() {
+  xcb_connection_t* connection = session.connection;
   const Library& xcb = Xcb();
   Names names;
-  xcb_xkb_get_names_reply_t* reply = xcb.xcb_xkb_get_names_reply(
-      connection,
-      xcb.xcb_xkb_get_names(connection, XCB_XKB_ID_USE_CORE_KBD,
-                            XCB_XKB_NAME_DETAIL_KEY_NAMES),
-      nullptr);
+  auto* reply = static_cast<xcb_xkb_get_names_reply_t*>(Await(xcb.xcb_xkb_get_names(
+      connection, XCB_XKB_ID_USE_CORE_KBD, XCB_XKB_NAME_DETAIL_KEY_NAMES)));
   if (reply == nullptr) return names;
   if (reply->which == XCB_XKB_NAME_DETAIL_KEY_NAMES &&
       reply->length * 4 >= reply->nKeys * sizeof(xcb_xkb_key_name_t)) {
@@ -102,16 +102,15 @@ struct Mapping {
   }
 };
 
-Mapping ReadMapping(xcb_connection_t* connection) {
+Mapping ReadMapping() {
+  xcb_connection_t* connection = session.connection;
   const Library& xcb = Xcb();
   const xcb_setup_t* setup = xcb.xcb_get_setup(connection);
   Mapping mapping;
   mapping.first = setup->min_keycode;
   const uint8_t count = setup->max_keycode - setup->min_keycode + 1;
-  xcb_get_keyboard_mapping_reply_t* reply = xcb.xcb_get_keyboard_mapping_reply(
-      connection,
-      xcb.xcb_get_keyboard_mapping(connection, setup->min_keycode, count),
-      nullptr);
+  auto* reply = static_cast<xcb_get_keyboard_mapping_reply_t*>(
+      Await(xcb.xcb_get_keyboard_mapping(connection, setup->min_keycode, count)));
   if (reply == nullptr) return mapping;
   mapping.per_keycode = reply->keysyms_per_keycode;
   const xcb_keysym_t* keysyms = xcb.xcb_get_keyboard_mapping_keysyms(reply);
@@ -137,12 +136,17 @@ xcb_keycode_t Named(const Names& names, const char* xkb_name) {
 
 }  // namespace
 
-Keymap LoadKeymap(xcb_connection_t* connection, bool with_xkb,
-                  const std::vector<xcb_keycode_t>& ours) {
-  const Names names = with_xkb ? ReadNames(connection) : Names();
-  Mapping mapping = ReadMapping(connection);
-  for (const xcb_keycode_t keycode : ours) mapping.Clear(keycode);
+Keymap LoadKeymap(bool with_xkb, const std::vector<xcb_keycode_t>& ours) {
+  const Names names = with_xkb ? ReadNames() : Names();
+  // A server that did not answer has been let go.
+  if (session.connection == nullptr) return Keymap();
+  Mapping mapping = ReadMapping();
   Keymap keymap;
+  for (int i = 0; i < mapping.Count(); ++i) {
+    const auto keycode = static_cast<xcb_keycode_t>(mapping.first + i);
+    keymap.first_keysym[keycode] = mapping.At(keycode, 0);
+  }
+  for (const xcb_keycode_t keycode : ours) mapping.Clear(keycode);
   // Physical keys by name first; modifiers by the keysym they must carry.
   for (const MacKey& key : kMacKeys) {
     const xcb_keycode_t named = Named(names, key.xkb_name);

@@ -27,14 +27,15 @@ struct Keymap {
   xcb_keycode_t tab_key = 0;
   // Characters of the layout by keysym, for the first two groups.
   std::array<std::unordered_map<uint32_t, KeyPlace>, 2> layout;
-  // Keycodes with no symbols at all, free to carry any character.
+  // The first symbol on each keycode, as the server has it now.
+  std::array<uint32_t, 256> first_keysym{};
+  // Keycodes with no symbols at all (or ours), free to carry any character.
   std::vector<xcb_keycode_t> spare;
 };
 
 // Reads the keyboard of the connected server (a few round trips). The
 // keycodes in `ours` carry characters we mapped: they count as spare.
-Keymap LoadKeymap(xcb_connection_t* connection, bool with_xkb,
-                  const std::vector<xcb_keycode_t>& ours);
+Keymap LoadKeymap(bool with_xkb, const std::vector<xcb_keycode_t>& ours);
 
 }  // namespace korvel_x11
 

@@ -1,0 +1,96 @@
+#include "input.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "connection.h"
+
+namespace korvel_x11 {
+namespace {
+
+constexpr size_t kFakeInputBytes = 36;
+// What we assume of a busy client: it handles a key press in this time, and
+// it is never further behind than this. Spare keys are mapped again only
+// once such a client has handled their last press.
+constexpr double kClientKeySeconds = 0.02;
+constexpr double kMostClientLagSeconds = 3;
+constexpr size_t kLatchLockBytes = 16;
+
+constexpr CGEventFlags kModifierFlags[kModifierCount] = {
+    kCGEventFlagMaskShift, kCGEventFlagMaskControl, kCGEventFlagMaskAlternate,
+    kCGEventFlagMaskCommand};
+
+void FakeInput(uint8_t type, uint8_t detail, xcb_window_t window, int16_t x, int16_t y) {
+  if (session.connection == nullptr) return;
+  Queue(kFakeInputBytes);
+  Xcb().xcb_test_fake_input(session.connection, type, detail, XCB_CURRENT_TIME,
+                            window, x, y, 0);
+}
+
+int16_t Pixel(double coordinate) {
+  const double nearest = std::nearbyint(coordinate);
+  return static_cast<int16_t>(std::clamp(
+      nearest, static_cast<double>(std::numeric_limits<int16_t>::min()),
+      static_cast<double>(std::numeric_limits<int16_t>::max())));
+}
+
+}  // namespace
+
+void FakeKey(xcb_keycode_t keycode, bool down) {
+  if (keycode == 0) return;
+  FakeInput(down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, keycode, XCB_NONE, 0, 0);
+  session.held_keys[keycode] = down;
+  if (down) {
+    const double now = Now();
+    session.clients_done_at = std::min(std::max(session.clients_done_at, now) + kClientKeySeconds,
+                                       now + kMostClientLagSeconds);
+  }
+}
+
+void FakeButton(uint8_t button, bool down) {
+  FakeInput(down ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE, button, XCB_NONE, 0, 0);
+  session.held_buttons[button] = down;
+}
+
+void FakeMotion(CGPoint point) {
+  FakeInput(XCB_MOTION_NOTIFY, 0, session.root, Pixel(point.x), Pixel(point.y));
+}
+
+void Tap(xcb_keycode_t keycode) {
+  FakeKey(keycode, true);
+  FakeKey(keycode, false);
+}
+
+void HoldModifiers(CGEventFlags flags) {
+  for (int modifier = 0; modifier < kModifierCount; ++modifier) {
+    const bool wanted = (flags & kModifierFlags[modifier]) != 0;
+    if (wanted == session.held_modifiers[modifier]) continue;
+    FakeKey(session.keymap.modifiers[modifier], wanted);
+    session.held_modifiers[modifier] = wanted;
+  }
+}
+
+void LockCaps(bool locked) {
+  if (session.connection == nullptr) return;
+  Queue(kLatchLockBytes);
+  Xcb().xcb_xkb_latch_lock_state(session.connection, XCB_XKB_ID_USE_CORE_KBD,
+                                 XCB_MOD_MASK_LOCK, locked ? XCB_MOD_MASK_LOCK : 0,
+                                 0, 0, 0, 0, 0);
+}
+
+void ReleaseEverything() {
+  for (size_t keycode = 0; keycode < session.held_keys.size(); ++keycode) {
+    if (session.held_keys[keycode]) FakeKey(static_cast<xcb_keycode_t>(keycode), false);
+  }
+  for (size_t button = 0; button < session.held_buttons.size(); ++button) {
+    if (session.held_buttons[button]) FakeButton(static_cast<uint8_t>(button), false);
+  }
+  session.held_modifiers = {};
+  if (session.caps_cleared) {
+    LockCaps(true);
+    session.caps_cleared = false;
+  }
+}
+
+}  // namespace korvel_x11

@@ -1,0 +1,232 @@
+#include "owners.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "connection.h"
+#include "input.h"
+
+namespace korvel_x11 {
+namespace {
+
+constexpr char kOwnersName[] = "_KORVEL_INPUT_OWNERS";
+constexpr char kRecordPrefix[] = "_KORVEL_INPUT_OWNER_";
+constexpr uint32_t kRecordVersion = 1;
+constexpr uint32_t kCapsClearedFlag = 1;
+constexpr uint32_t kLongestProperty = 4096;  // in 32-bit units
+
+struct Record {
+  bool caps_cleared = false;
+  std::vector<uint32_t> spare;
+  std::vector<uint32_t> keys;
+  std::vector<uint32_t> buttons;
+};
+
+std::vector<uint32_t> Encode() {
+  std::vector<uint32_t> out{kRecordVersion, session.caps_cleared ? kCapsClearedFlag : 0};
+  out.push_back(static_cast<uint32_t>(session.spare.size()));
+  for (const SpareKey& key : session.spare) out.push_back(key.keycode);
+  const auto list = [&out](const std::array<bool, 256>& held) {
+    const size_t at = out.size();
+    out.push_back(0);
+    for (size_t code = 0; code < held.size(); ++code) {
+      if (held[code]) out.push_back(static_cast<uint32_t>(code));
+    }
+    out[at] = static_cast<uint32_t>(out.size() - at - 1);
+  };
+  list(session.held_keys);
+  list(session.held_buttons);
+  return out;
+}
+
+bool Decode(const std::vector<uint32_t>& in, Record& record) {
+  if (in.size() < 2 || in[0] != kRecordVersion) return false;
+  record.caps_cleared = (in[1] & kCapsClearedFlag) != 0;
+  size_t at = 2;
+  for (std::vector<uint32_t>* list : {&record.spare, &record.keys, &record.buttons}) {
+    if (at >= in.size() || in[at] > in.size() - at - 1) return false;
+    list->assign(in.begin() + at + 1, in.begin() + at + 1 + in[at]);
+    at += 1 + in[at];
+  }
+  return true;
+}
+
+std::string RecordName(xcb_window_t owner) {
+  char name[sizeof kRecordPrefix + 8];
+  std::snprintf(name, sizeof name, "%s%08x", kRecordPrefix, owner);
+  return name;
+}
+
+xcb_intern_atom_cookie_t AskAtom(const std::string& name) {
+  return Xcb().xcb_intern_atom(session.connection, 0, static_cast<uint16_t>(name.size()),
+                               name.c_str());
+}
+
+xcb_atom_t AtomOf(xcb_intern_atom_cookie_t cookie) {
+  auto* reply = static_cast<xcb_intern_atom_reply_t*>(Await(cookie));
+  const xcb_atom_t atom = reply != nullptr ? reply->atom : 0;
+  std::free(reply);
+  return atom;
+}
+
+xcb_get_property_cookie_t AskProperty(xcb_atom_t atom) {
+  return Xcb().xcb_get_property(session.connection, 0, session.root, atom,
+                                XCB_GET_PROPERTY_TYPE_ANY, 0, kLongestProperty);
+}
+
+std::vector<uint32_t> PropertyOf(xcb_get_property_cookie_t cookie) {
+  const Library& xcb = Xcb();
+  auto* reply = static_cast<xcb_get_property_reply_t*>(Await(cookie));
+  std::vector<uint32_t> values;
+  if (reply != nullptr && reply->format == 32) {
+    const auto* data = static_cast<const uint32_t*>(xcb.xcb_get_property_value(reply));
+    values.assign(data, data + xcb.xcb_get_property_value_length(reply) / 4);
+  }
+  std::free(reply);
+  return values;
+}
+
+// Counted without the flush check of Queue: flushing writes the record.
+void WriteProperty(xcb_atom_t atom, xcb_atom_t type, const std::vector<uint32_t>& values) {
+  session.queued_bytes += 24 + 4 * values.size();
+  Xcb().xcb_change_property(session.connection, XCB_PROP_MODE_REPLACE, session.root, atom,
+                            type, 32, static_cast<uint32_t>(values.size()), values.data());
+}
+
+// What a process that is gone left: let go of it, and its spare keys are
+// cleared for whoever needs one.
+void Repair(const Record& record, std::vector<xcb_keycode_t>& freed) {
+  const xcb_keysym_t none[2] = {0, 0};
+  for (const uint32_t keycode : record.keys) {
+    if (keycode < 256) FakeKey(static_cast<xcb_keycode_t>(keycode), false);
+  }
+  for (const uint32_t button : record.buttons) {
+    if (button < 256) FakeButton(static_cast<uint8_t>(button), false);
+  }
+  if (record.caps_cleared) LockCaps(true);
+  for (const uint32_t keycode : record.spare) {
+    if (keycode < 8 || keycode > 255) continue;
+    Queue(16);
+    Xcb().xcb_change_keyboard_mapping(session.connection, 1, static_cast<xcb_keycode_t>(keycode), 2, none);
+    freed.push_back(static_cast<xcb_keycode_t>(keycode));
+  }
+  // Releasing their keys is not ours to remember.
+  session.held_keys = {};
+  session.held_buttons = {};
+}
+
+// Under a server grab, so that no other process reads or claims meanwhile:
+// repairs what gone owners left, and claims up to `wanted` spare keycodes.
+std::vector<xcb_keycode_t> Survey(size_t wanted) {
+  const Library& xcb = Xcb();
+  std::vector<xcb_keycode_t> claimed;
+  const auto kept_keys = session.held_keys;
+  const auto kept_buttons = session.held_buttons;
+  xcb.xcb_grab_server(session.connection);
+  std::vector<uint32_t> owners = PropertyOf(AskProperty(session.owners_atom));
+  owners.erase(std::remove(owners.begin(), owners.end(), session.owner), owners.end());
+  std::vector<xcb_intern_atom_cookie_t> atom_cookies;
+  std::vector<xcb_get_window_attributes_cookie_t> alive_cookies;
+  for (const uint32_t owner : owners) {
+    atom_cookies.push_back(AskAtom(RecordName(owner)));
+    alive_cookies.push_back(xcb.xcb_get_window_attributes(session.connection, owner));
+  }
+  std::vector<xcb_atom_t> atoms;
+  std::vector<bool> alive;
+  for (size_t i = 0; i < owners.size() && session.connection != nullptr; ++i) {
+    atoms.push_back(AtomOf(atom_cookies[i]));
+    void* attributes = Await(alive_cookies[i]);
+    alive.push_back(attributes != nullptr);
+    std::free(attributes);
+  }
+  if (session.connection == nullptr) return claimed;
+  std::vector<xcb_get_property_cookie_t> record_cookies;
+  for (const xcb_atom_t atom : atoms) record_cookies.push_back(AskProperty(atom));
+  std::vector<uint32_t> taken;
+  std::vector<xcb_keycode_t> freed;
+  std::vector<uint32_t> live_owners{session.owner};
+  session.others_hold_spare_keys = false;
+  for (size_t i = 0; i < owners.size() && session.connection != nullptr; ++i) {
+    Record record;
+    const bool known = Decode(PropertyOf(record_cookies[i]), record);
+    if (alive[i]) {
+      live_owners.push_back(owners[i]);
+      session.others_hold_spare_keys = session.others_hold_spare_keys || !record.spare.empty();
+      taken.insert(taken.end(), record.spare.begin(), record.spare.end());
+    } else {
+      if (known) Repair(record, freed);
+      Queue(12);
+      xcb.xcb_delete_property(session.connection, session.root, atoms[i]);
+    }
+  }
+  if (session.connection == nullptr) return claimed;
+  session.held_keys = kept_keys;
+  session.held_buttons = kept_buttons;
+  WriteProperty(session.owners_atom, XCB_ATOM_WINDOW, live_owners);
+
+  if (wanted > 0) {
+    std::vector<xcb_keycode_t> free_keys = freed;
+    for (const xcb_keycode_t keycode : session.keymap.spare) {
+      const bool ours = std::any_of(session.spare.begin(), session.spare.end(),
+                                    [keycode](const SpareKey& key) { return key.keycode == keycode; });
+      const bool theirs = std::find(taken.begin(), taken.end(), keycode) != taken.end();
+      if (!ours && !theirs && std::find(free_keys.begin(), free_keys.end(), keycode) == free_keys.end()) {
+        free_keys.push_back(keycode);
+      }
+    }
+    std::sort(free_keys.begin(), free_keys.end());
+    const size_t share = free_keys.size() - free_keys.size() / 4;
+    claimed.assign(free_keys.begin(), free_keys.begin() + std::min(wanted, share));
+    for (const xcb_keycode_t keycode : claimed) session.spare.push_back(SpareKey{keycode});
+    session.recorded.clear();
+    SyncRecord();
+  }
+  xcb.xcb_ungrab_server(session.connection);
+  Flush();
+  return claimed;
+}
+
+}  // namespace
+
+bool JoinDisplay() {
+  const Library& xcb = Xcb();
+  xcb_connection_t* c = session.connection;
+  session.owner = xcb.xcb_generate_id(c);
+  xcb.xcb_create_window(c, 0, session.owner, session.root, -1, -1, 1, 1, 0,
+                        XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+  const xcb_intern_atom_cookie_t owners = AskAtom(kOwnersName);
+  const xcb_intern_atom_cookie_t record = AskAtom(RecordName(session.owner));
+  session.owners_atom = AtomOf(owners);
+  if (session.connection == nullptr) return false;
+  session.record_atom = AtomOf(record);
+  if (session.connection == nullptr || session.owners_atom == 0 || session.record_atom == 0) {
+    return false;
+  }
+  Survey(0);
+  return session.connection != nullptr;
+}
+
+void SyncRecord() {
+  if (session.record_atom == 0) return;
+  std::vector<uint32_t> now = Encode();
+  if (now == session.recorded) return;
+  session.recorded = std::move(now);
+  WriteProperty(session.record_atom, XCB_ATOM_CARDINAL, session.recorded);
+}
+
+std::vector<xcb_keycode_t> ClaimSpareKeys(size_t wanted) {
+  if (session.owner == 0 || wanted == 0) return {};
+  return Survey(wanted);
+}
+
+void LeaveDisplay() {
+  if (session.record_atom == 0) return;
+  Queue(12);
+  Xcb().xcb_delete_property(session.connection, session.root, session.record_atom);
+  session.record_atom = 0;
+}
+
+}  // namespace korvel_x11

@@ -1,0 +1,179 @@
+#include "spare_keys.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <limits>
+#include <thread>
+
+#include "owners.h"
+
+namespace korvel_x11 {
+namespace {
+
+// After the server has applied a new mapping: clients that take it in on
+// their own time (Chromium) have it by then.
+constexpr double kMappingSettleSeconds = 0.05;
+// Added to the time by which a lagging client has handled a key's last press
+// before the key is mapped to another character.
+constexpr double kReuseMarginSeconds = 0.2;
+// Spare keys unused this long are given back to the display.
+constexpr double kIdleSeconds = 5;
+// With no spare key to be had, another process may let go of one so soon.
+constexpr double kWaitForKeySeconds = 1;
+constexpr double kRetrySeconds = 0.1;
+constexpr size_t kKeyMappingBytes = 16;
+
+constexpr size_t kNever = std::numeric_limits<size_t>::max();
+
+void SleepUntil(double moment) {
+  const double wait = moment - Now();
+  if (wait <= 0) return;
+  Flush();
+  std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+}
+
+SpareKey* Carrying(uint32_t keysym) {
+  for (SpareKey& key : session.spare) {
+    if (key.keysym == keysym) return &key;
+  }
+  return nullptr;
+}
+
+size_t NextUse(const std::vector<uint32_t>& keysyms, size_t from, uint32_t keysym) {
+  if (keysym == 0) return kNever;
+  for (size_t i = from; i < keysyms.size(); ++i) {
+    if (keysyms[i] == keysym) return i;
+  }
+  return kNever;
+}
+
+void SayUntypable(uint32_t keysym) {
+  static std::atomic<bool> said{false};
+  if (said.exchange(true)) return;
+  std::fprintf(stderr,
+               "korvel-input: no spare keycode is free on this X display for characters "
+               "outside its keyboard layout (the first was keysym 0x%x); such characters "
+               "are left out\n",
+               keysym);
+}
+
+void Map(SpareKey& key, uint32_t keysym) {
+  // Both levels: a lone keysym would be case-folded on the shifted one.
+  const xcb_keysym_t both[2] = {keysym, keysym};
+  Queue(kKeyMappingBytes);
+  Xcb().xcb_change_keyboard_mapping(session.connection, 1, key.keycode, 2, both);
+  key.keysym = keysym;
+}
+
+// Claims keys while fewer of ours are free than the text needs; with none
+// at all, waits a little for another process to let go of one.
+void GrowPool(size_t needed, size_t usable) {
+  if (usable >= needed) return;
+  ClaimSpareKeys(needed - usable);
+  const double give_up_at = Now() + kWaitForKeySeconds;
+  while (session.connection != nullptr && session.spare.empty() && session.others_hold_spare_keys &&
+         Now() < give_up_at) {
+    SleepUntil(Now() + kRetrySeconds);
+    ClaimSpareKeys(needed);
+  }
+}
+
+void MapAhead(const std::vector<uint32_t>& keysyms, size_t at) {
+  std::vector<uint32_t> needed;
+  for (size_t i = at; i < keysyms.size(); ++i) {
+    const uint32_t keysym = keysyms[i];
+    if (keysym != 0 && Carrying(keysym) == nullptr &&
+        std::find(needed.begin(), needed.end(), keysym) == needed.end()) {
+      needed.push_back(keysym);
+    }
+  }
+  const size_t usable = static_cast<size_t>(std::count_if(
+      session.spare.begin(), session.spare.end(),
+      [&](const SpareKey& key) { return NextUse(keysyms, at, key.keysym) == kNever; }));
+  GrowPool(needed.size(), usable);
+  if (session.connection == nullptr || session.spare.empty()) return;
+
+  // Keys whose character the text needs no more first, then those needed
+  // last; among equals, the one a lagging client is done with soonest.
+  std::vector<std::pair<size_t, SpareKey*>> candidates;
+  for (SpareKey& key : session.spare) candidates.emplace_back(NextUse(keysyms, at, key.keysym), &key);
+  std::sort(candidates.begin(), candidates.end(), [](const auto& a, const auto& b) {
+    if (a.first != b.first) return a.first > b.first;
+    return a.second->reusable_at < b.second->reusable_at;
+  });
+  std::vector<std::pair<SpareKey*, uint32_t>> batch;
+  double start_at = 0;
+  for (size_t j = 0; j < needed.size() && j < candidates.size(); ++j) {
+    const auto& [next_use, key] = candidates[j];
+    // Never give up a character the text needs before this one.
+    if (next_use != kNever && next_use < NextUse(keysyms, at, needed[j])) break;
+    // The first key is worth waiting for; the others only if ready by then.
+    if (j > 0 && key->reusable_at > start_at) break;
+    start_at = std::max(start_at, key->reusable_at);
+    batch.emplace_back(key, needed[j]);
+  }
+  SleepUntil(start_at);
+  for (const auto& [key, keysym] : batch) Map(*key, keysym);
+  // The settle counts from when the server has applied the mappings and
+  // told the clients, not from when we sent them.
+  if (!RoundTrip()) return;
+  const double ready_at = Now() + kMappingSettleSeconds;
+  for (const auto& entry : batch) entry.first->ready_at = ready_at;
+}
+
+void Clear(SpareKey& key) {
+  const xcb_keysym_t none[2] = {0, 0};
+  Queue(kKeyMappingBytes);
+  Xcb().xcb_change_keyboard_mapping(session.connection, 1, key.keycode, 2, none);
+  key.keysym = 0;
+}
+
+}  // namespace
+
+SpareKey* SpareKeyFor(const std::vector<uint32_t>& keysyms, size_t at) {
+  SpareKey* key = Carrying(keysyms[at]);
+  if (key == nullptr) {
+    MapAhead(keysyms, at);
+    if (session.connection == nullptr) return nullptr;
+    key = Carrying(keysyms[at]);
+  }
+  if (key == nullptr) {
+    SayUntypable(keysyms[at]);
+    return nullptr;
+  }
+  SleepUntil(key->ready_at);
+  return key;
+}
+
+void NotePress(SpareKey& key) {
+  key.used_at = Now();
+  key.reusable_at = session.clients_done_at + kReuseMarginSeconds;
+  session.spare_used_at = key.used_at;
+}
+
+void KeepSpareKeys() {
+  for (SpareKey& key : session.spare) {
+    if (session.keymap.first_keysym[key.keycode] != key.keysym) key.keysym = 0;
+  }
+}
+
+void ReleaseIdleSpareKeys() {
+  if (!session.spare.empty() && Now() - session.spare_used_at >= kIdleSeconds) ReleaseSpareKeys();
+}
+
+void ReleaseSpareKeys() {
+  double done_at = 0;
+  for (const SpareKey& key : session.spare) {
+    if (key.keysym != 0) done_at = std::max(done_at, key.reusable_at);
+  }
+  SleepUntil(done_at);
+  for (SpareKey& key : session.spare) {
+    if (key.keysym != 0) Clear(key);
+  }
+  session.spare.clear();
+  Flush();
+}
+
+}  // namespace korvel_x11

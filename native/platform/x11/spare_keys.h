@@ -1,0 +1,36 @@
+// Characters the layout lacks are typed on spare keycodes that we map to
+// them. X clients translate a key press with the mapping they hold when
+// they handle it, which may be late: so a key is pressed only once clients
+// have had time to take in its new mapping, and mapped again only once a
+// client that lags behind has handled its last press.
+#ifndef KORVEL_PLATFORM_X11_SPARE_KEYS_H_
+#define KORVEL_PLATFORM_X11_SPARE_KEYS_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "connection.h"
+
+namespace korvel_x11 {
+
+// The spare key carrying keysyms[at], ready to press now. When no key
+// carries it, maps it together with the characters after it that need keys
+// (one wait for all). `keysyms` holds 0 for characters the layout types.
+// Null when no key can carry it.
+SpareKey* SpareKeyFor(const std::vector<uint32_t>& keysyms, size_t at);
+
+// After pressing `key`.
+void NotePress(SpareKey& key);
+
+// The keymap was read again: our keys keep what they still carry.
+void KeepSpareKeys();
+
+// Gives our spare keys back when unused for a while (clearing what they
+// carry), or now.
+void ReleaseIdleSpareKeys();
+void ReleaseSpareKeys();
+
+}  // namespace korvel_x11
+
+#endif  // KORVEL_PLATFORM_X11_SPARE_KEYS_H_
