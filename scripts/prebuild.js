@@ -38,7 +38,10 @@ function stage() {
 }
 
 function nodeGyp(args) {
-  run(process.execPath, [NODE_GYP, ...args], { env: { ...process.env, JOBS: String(os.availableParallelism()) } });
+  // Our staged headers, whatever nodedir an npm configuration names.
+  const env = { ...process.env, JOBS: String(os.availableParallelism()) };
+  delete env.npm_config_nodedir;
+  run(process.execPath, [NODE_GYP, ...args], { env });
 }
 
 function builtModule(native) {

@@ -25,9 +25,11 @@ function freeDisplay() {
   }
 }
 
-// Starts Xvfb -noreset on a display of our own, of the size asked for.
-async function startServer({ width = 1000, height = 700, number = freeDisplay() } = {}) {
-  const server = spawn('Xvfb', [`:${number}`, '-screen', '0', `${width}x${height}x24`, '-noreset', '-nolisten', 'tcp'], {
+// Starts Xvfb -noreset on a display of our own, of the size asked for, with
+// further X screens of the sizes in `screens`.
+async function startServer({ width = 1000, height = 700, number = freeDisplay(), screens = [] } = {}) {
+  const sizes = [[width, height], ...screens].flatMap(([w, h], index) => ['-screen', String(index), `${w}x${h}x24`]);
+  const server = spawn('Xvfb', [`:${number}`, ...sizes, '-noreset', '-nolisten', 'tcp'], {
     stdio: 'ignore',
   });
   const display = `:${number}`;
@@ -40,6 +42,7 @@ async function startServer({ width = 1000, height = 700, number = freeDisplay() 
     width,
     height,
     env,
+    pid: server.pid,
     run(command, args) {
       const result = spawnSync(command, args, { env, encoding: 'utf8' });
       if (result.status !== 0) throw new Error(`${command} ${args.join(' ')}: ${result.stderr}`);
@@ -119,4 +122,62 @@ function typedText(events) {
   return text;
 }
 
-module.exports = { available, which, sleep, until, startServer, startListener, parse, typedText };
+// Runs `act`, which sends commands through `send`, then two sentinel moves to
+// corners of `area` (the main display); answers what the listener received
+// before them.
+async function record(listener, send, act, area) {
+  const mark = listener.mark();
+  await act();
+  await send({ type: 'move', x: 1, y: 0 });
+  await send({ type: 'move', x: 0, y: 1 });
+  const at = (event, x, y) => event.kind === 'motion' && event.x === x && event.y === y;
+  return until(() => {
+    const seen = listener.since(mark).map(parse);
+    const last = seen.length - 1;
+    const ends = last >= 1 && at(seen[last], area.x, area.y + area.height - 1) &&
+      at(seen[last - 1], area.x + area.width - 1, area.y);
+    return ends && seen.slice(0, last - 1);
+  }, 30000, 'the sentinel moves');
+}
+
+// A separate node process using the module, answering one line per command
+// ("ok", or "refused" and the message; "prepare" answers prepare()).
+function client(env, { stderr = 'inherit' } = {}) {
+  const script = `
+    const korvel = require(${JSON.stringify(path.join(__dirname, '..'))});
+    korvel.enable(true);
+    const readline = require('node:readline');
+    readline.createInterface({ input: process.stdin }).on('line', (line) => {
+      if (line === 'prepare') return console.log('prepare ' + korvel.prepare());
+      try {
+        korvel.event(JSON.parse(line));
+        console.log('ok');
+      } catch (error) {
+        console.log('refused ' + error.message);
+      }
+    });`;
+  const child = spawn(process.execPath, ['-e', script], { env, stdio: ['pipe', 'pipe', stderr === 'inherit' ? 'inherit' : 'pipe'] });
+  const lines = [];
+  let errors = '';
+  if (child.stderr) child.stderr.on('data', (chunk) => { errors += chunk; });
+  child.stdout.setEncoding('utf8');
+  child.stdout.on('data', (chunk) => lines.push(...chunk.split('\n').filter(Boolean)));
+  return {
+    child,
+    get stderr() {
+      return errors;
+    },
+    async send(line) {
+      const before = lines.length;
+      child.stdin.write(`${line}\n`);
+      return until(() => lines.length > before && lines[before], 10000, line);
+    },
+    async close() {
+      child.stdin.end();
+      await until(() => child.exitCode !== null, 10000, 'the client to exit');
+      return child.exitCode;
+    },
+  };
+}
+
+module.exports = { available, which, sleep, until, startServer, startListener, parse, typedText, record, client };

@@ -3,8 +3,8 @@
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const path = require('node:path');
-const { spawn, spawnSync } = require('node:child_process');
-const { available, sleep, until, startServer, startListener, parse, typedText } = require('./desktop');
+const { spawnSync } = require('node:child_process');
+const { available, sleep, until, startServer, startListener, parse, typedText, client, record: recordOn } = require('./desktop');
 
 const MESSAGE = 'Controle inativo ou recusado pelo sistema operacional.';
 const ROOT = path.join(__dirname, '..');
@@ -33,20 +33,8 @@ const H = 700;
 
 // Runs the commands, then two sentinel moves to corners of the main display
 // (`area`); answers what the listener received up to the sentinel.
-async function record(commands, area = { x: 0, y: 0, width: W, height: H }) {
-  const mark = listener.mark();
-  commands();
-  korvel.event({ type: 'move', x: 1, y: 0 });
-  korvel.event({ type: 'move', x: 0, y: 1 });
-  const at = (event, x, y) => event.kind === 'motion' && event.x === x && event.y === y;
-  return until(() => {
-    const seen = listener.since(mark).map(parse);
-    const last = seen.length - 1;
-    const ends = last >= 1 && at(seen[last], area.x, area.y + area.height - 1) &&
-      at(seen[last - 1], area.x + area.width - 1, area.y);
-    return ends && seen.slice(0, last - 1);
-  }, 20000, 'the sentinel moves');
-}
+const record = (commands, area = { x: 0, y: 0, width: W, height: H }) =>
+  recordOn(listener, (command) => korvel.event(command), commands, area);
 
 const only = (events, kind) => events.filter((event) => event.kind === kind);
 const buttons = (events) => only(events, 'button').map((e) => [e.button, e.down, e.x, e.y]);
@@ -215,40 +203,6 @@ test('a primary monitor away from the origin is the main display', { skip }, asy
     await sleep(1100);
   }
 });
-
-// A separate node process using the module, answering one line per command.
-function client(env) {
-  const script = `
-    const korvel = require(${JSON.stringify(ROOT)});
-    korvel.enable(true);
-    const readline = require('node:readline');
-    readline.createInterface({ input: process.stdin }).on('line', (line) => {
-      if (line === 'prepare') return console.log('prepare ' + korvel.prepare());
-      try {
-        korvel.event(JSON.parse(line));
-        console.log('ok');
-      } catch (error) {
-        console.log('refused ' + error.message);
-      }
-    });`;
-  const child = spawn(process.execPath, ['-e', script], { env, stdio: ['pipe', 'pipe', 'inherit'] });
-  const lines = [];
-  child.stdout.setEncoding('utf8');
-  child.stdout.on('data', (chunk) => lines.push(...chunk.split('\n').filter(Boolean)));
-  return {
-    child,
-    async send(line) {
-      const before = lines.length;
-      child.stdin.write(`${line}\n`);
-      return until(() => lines.length > before && lines[before], 10000, line);
-    },
-    async close() {
-      child.stdin.end();
-      await until(() => child.exitCode !== null, 10000, 'the client to exit');
-      return child.exitCode;
-    },
-  };
-}
 
 test('nothing stays held once a process that typed exits', { skip }, async () => {
   const other = client(server.env);

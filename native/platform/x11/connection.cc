@@ -115,7 +115,15 @@ void TakeEvent(const xcb_generic_event_t* event) {
     const uint8_t xkb_type = reinterpret_cast<const xcb_xkb_map_notify_event_t*>(event)->xkbType;
     if (xkb_type == XCB_XKB_STATE_NOTIFY) {
       const auto* notify = reinterpret_cast<const xcb_xkb_state_notify_event_t*>(event);
-      session.keyboard = KeyboardStateOf(notify->group, notify->lockedMods);
+      const KeyboardState told = KeyboardStateOf(notify->group, notify->lockedMods);
+      session.keyboard.group = told.group;
+      const bool before_our_change =
+          session.caps_request_pending &&
+          static_cast<int16_t>(static_cast<uint16_t>(notify->sequence - session.caps_request)) < 0;
+      if (!before_our_change) {
+        session.keyboard.caps_locked = told.caps_locked;
+        session.caps_request_pending = false;
+      }
     } else if (xkb_type != XCB_XKB_MAP_NOTIFY) {
       session.keymap_stale = true;
     } else {

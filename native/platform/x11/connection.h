@@ -56,8 +56,11 @@ struct Session {
   // handled every key we have pressed so far.
   double clients_done_at = 0;
 
-  // The active group and Caps Lock, kept current by XKB state notifications.
+  // The active group and Caps Lock, kept current by XKB state notifications
+  // and by our own changes to Caps Lock (the last one's request number).
   KeyboardState keyboard;
+  bool caps_request_pending = false;
+  uint16_t caps_request = 0;
 
   std::array<bool, 256> held_keys{};
   std::array<bool, 256> held_buttons{};

@@ -74,9 +74,14 @@ void HoldModifiers(CGEventFlags flags) {
 void LockCaps(bool locked) {
   if (session.connection == nullptr) return;
   Queue(kLatchLockBytes);
-  Xcb().xcb_xkb_latch_lock_state(session.connection, XCB_XKB_ID_USE_CORE_KBD,
-                                 XCB_MOD_MASK_LOCK, locked ? XCB_MOD_MASK_LOCK : 0,
-                                 0, 0, 0, 0, 0);
+  const xcb_void_cookie_t request = Xcb().xcb_xkb_latch_lock_state(
+      session.connection, XCB_XKB_ID_USE_CORE_KBD, XCB_MOD_MASK_LOCK,
+      locked ? XCB_MOD_MASK_LOCK : 0, 0, 0, 0, 0, 0);
+  // The state is ours now; notifications sent before the server has
+  // handled this request tell an older one.
+  session.keyboard.caps_locked = locked;
+  session.caps_request = static_cast<uint16_t>(request.sequence);
+  session.caps_request_pending = true;
 }
 
 void ReleaseEverything() {

@@ -1,0 +1,218 @@
+'use strict';
+// Text and held input on X11 as clients that are hard to type into see it
+// (late keymap readers, busy clients, late mapping takers), with several
+// processes on one display, processes that are killed, and a stalled server.
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const path = require('node:path');
+const { spawn } = require('node:child_process');
+const { available, sleep, until, startServer, startListener, typedText, record, client } = require('./desktop');
+
+const ROOT = path.join(__dirname, '..');
+const MESSAGE = 'Controle inativo ou recusado pelo sistema operacional.';
+const skip = available ? false : 'Xvfb and cc are needed';
+const W = 800;
+const H = 600;
+const AREA = { x: 0, y: 0, width: W, height: H };
+
+// More distinct characters outside the layout than the display has spare keys.
+const CJK = Array.from({ length: 256 }, (_, i) => String.fromCodePoint(0x4e00 + i * 7)).join('');
+const MIXED = (() => {
+  const pieces = ['Ação', ' É über ', '漢字', ' 😀 ', 'Zürich 🎉 Ωμέγα ', 'naïve ', 'ÅÆØ ', '€ ', 'Привет ', 'ñandú ', 'héllo wörld ж日😀 '];
+  let text = '';
+  for (let i = 0; text.length < 256; i += 1) text += pieces[i % pieces.length];
+  text = text.slice(0, 256);
+  return /[\uD800-\uDBFF]$/.test(text) ? `${text.slice(0, 255)}a` : text;
+})();
+const GREEK = Array.from({ length: 120 }, (_, i) => String.fromCodePoint(0x3b1 + (i % 25))).join('');
+const CYRILLIC = Array.from({ length: 120 }, (_, i) => String.fromCodePoint(0x430 + (i % 32))).join('');
+
+let server;
+let korvel;
+
+test.before(async () => {
+  if (skip) return;
+  server = await startServer({ width: W, height: H });
+  process.env.DISPLAY = server.display;
+  korvel = require(ROOT);
+  korvel.enable(true);
+});
+
+test.after(async () => {
+  if (server) await server.stop();
+});
+
+const here = (command) => korvel.event(command);
+const through = (other) => async (command) => assert.equal(await other.send(JSON.stringify(command)), 'ok');
+const sorted = (text) => [...text].sort().join('');
+
+// Keysyms of characters outside Latin-1 that the display's keymap carries now.
+function unicodeKeysyms(display) {
+  return display.run('xmodmap', ['-pke']).match(/\bU[0-9A-F]{4,6}\b/g) || [];
+}
+
+async function stopped(child) {
+  await until(() => child.exitCode !== null || child.signalCode !== null, 10000, 'the process to end');
+}
+
+for (const [kind, args] of [
+  ['reads its keymap only at its first key press', ['--lazy']],
+  ['takes 15 ms over each key', ['--slow', '15']],
+  ['takes in a new mapping 30 ms after it is announced', ['--late-mapping', '30']],
+]) {
+  test(`text arrives exactly in a client that ${kind}`, { skip, timeout: 120000 }, async () => {
+    const listener = await startListener(server, args);
+    try {
+      for (const text of ['héllo wörld ж日😀', CJK, MIXED]) {
+        const typed = typedText(await record(listener, here, () => here({ type: 'text', text }), AREA));
+        const wrong = [...text].filter((character, i) => [...typed][i] !== character).length;
+        assert.equal(typed, text, `${wrong} of ${[...text].length} characters wrong`);
+      }
+    } finally {
+      listener.stop();
+    }
+  });
+}
+
+test('a killed typer leaves nothing held, Caps Lock as it was, and its spare keys to the next', { skip, timeout: 120000 }, async () => {
+  const listener = await startListener(server);
+  await listener.ask('caps on', 'caps set');
+  try {
+    for (let round = 0; round < 5; round += 1) {
+      const typer = client(server.env);
+      assert.equal(await typer.send('prepare'), 'prepare true');
+      typer.child.stdin.write(`${JSON.stringify({ type: 'text', text: CJK })}\n`);
+      await sleep(150 + round * 170);
+      typer.child.kill('SIGKILL');
+      await stopped(typer.child);
+    }
+    const next = client(server.env);
+    assert.equal(await next.send('prepare'), 'prepare true');
+    assert.equal(await listener.ask('held', 'held'), 'held keys buttons 0');
+    assert.equal(await listener.ask('caps', 'caps o'), 'caps on');
+    const text = `x日本語y${CJK.slice(0, 40)}`;
+    assert.equal(typedText(await record(listener, through(next), () => through(next)({ type: 'text', text }), AREA)), text);
+    assert.equal(await next.close(), 0);
+    assert.deepEqual(unicodeKeysyms(server), [], 'no character is left on a spare key');
+  } finally {
+    await listener.ask('caps off', 'caps set');
+    listener.stop();
+  }
+});
+
+test('two processes typing at once each get every character through', { skip, timeout: 120000 }, async () => {
+  const listener = await startListener(server);
+  const first = client(server.env);
+  const second = client(server.env);
+  try {
+    assert.equal(await first.send('prepare'), 'prepare true');
+    assert.equal(await second.send('prepare'), 'prepare true');
+    const events = await record(listener, through(first), () => Promise.all([
+      through(first)({ type: 'text', text: GREEK }),
+      through(second)({ type: 'text', text: CYRILLIC }),
+    ]), AREA);
+    assert.equal(sorted(typedText(events)), sorted(GREEK + CYRILLIC));
+  } finally {
+    first.child.kill();
+    second.child.kill();
+    listener.stop();
+  }
+});
+
+test('with no spare keycode on the display, what cannot be typed is said once and the rest arrives', { skip, timeout: 60000 }, async () => {
+  const full = await startServer({ width: W, height: H });
+  const listener = await startListener(full);
+  try {
+    const empty = full.run('xmodmap', ['-pke']).split('\n').map((line) => /^keycode\s+(\d+) =\s*$/.exec(line)).filter(Boolean).map((match) => match[1]);
+    assert.ok(empty.length > 0);
+    full.run('xmodmap', empty.flatMap((keycode) => ['-e', `keycode ${keycode} = F20`]));
+    const typer = client(full.env, { stderr: 'pipe' });
+    assert.equal(await typer.send('prepare'), 'prepare true');
+    const events = await record(listener, through(typer), async () => {
+      await through(typer)({ type: 'text', text: 'x é ж 日 y' });
+      await through(typer)({ type: 'text', text: 'x é y' });
+    }, AREA);
+    assert.equal(typedText(events), 'x    yx  y');
+    assert.equal(await typer.close(), 0);
+    assert.equal(typer.stderr.match(/no spare keycode is free/g).length, 1, typer.stderr);
+  } finally {
+    listener.stop();
+    await full.stop();
+  }
+});
+
+test('the command line tool stopped by SIGINT or SIGTERM lets go of everything', { skip, timeout: 60000 }, async () => {
+  const listener = await startListener(server);
+  await listener.ask('caps on', 'caps set');
+  try {
+    for (const [signal, status] of [['SIGINT', 130], ['SIGTERM', 143]]) {
+      const mark = listener.mark();
+      const tool = spawn(process.execPath, [path.join(ROOT, 'bin', 'korvel-input.js'), '--quiet'], { env: server.env, stdio: ['pipe', 'ignore', 'pipe'] });
+      for (let i = 0; i < 4; i += 1) tool.stdin.write(`${JSON.stringify({ type: 'text', text: CJK })}\n`);
+      await until(() => listener.since(mark).filter((line) => line.startsWith('key down')).length > 20, 10000, 'typing to start');
+      tool.kill(signal);
+      await stopped(tool);
+      assert.equal(tool.exitCode, status, signal);
+      assert.equal(await listener.ask('held', 'held'), 'held keys buttons 0', signal);
+      assert.equal(await listener.ask('caps', 'caps o'), 'caps on', signal);
+      assert.deepEqual(unicodeKeysyms(server), [], `${signal}: no character is left on a spare key`);
+    }
+  } finally {
+    await listener.ask('caps off', 'caps set');
+    listener.stop();
+  }
+});
+
+test('a stalled server makes commands refuse within about a second, and they work again once it answers', { skip, timeout: 60000 }, async () => {
+  const frozen = await startServer({ width: W, height: H });
+  const typer = client(frozen.env);
+  const move = JSON.stringify({ type: 'move', x: 0.5, y: 0.5 });
+  try {
+    assert.equal(await typer.send('prepare'), 'prepare true');
+    assert.equal(await typer.send(move), 'ok');
+    process.kill(frozen.pid, 'SIGSTOP');
+    try {
+      // The text needs an answer (a new mapping): it finds the server stalled.
+      const answers = [];
+      for (const line of [JSON.stringify({ type: 'text', text: 'ab日c' }), 'prepare', move]) {
+        const started = Date.now();
+        answers.push(await typer.send(line));
+        const took = Date.now() - started;
+        assert.ok(took < 1800, `${line} took ${took} ms`);
+      }
+      assert.deepEqual(answers.slice(1), ['prepare false', `refused ${MESSAGE}`]);
+      const late = client(frozen.env);
+      const started = Date.now();
+      assert.equal(await late.send('prepare'), 'prepare false');
+      assert.ok(Date.now() - started < 1800, 'connecting to a stalled server is bounded too');
+      late.child.kill();
+    } finally {
+      process.kill(frozen.pid, 'SIGCONT');
+    }
+    let answer;
+    for (let attempt = 0; attempt < 5 && answer !== 'ok'; attempt += 1) answer = await typer.send(move);
+    assert.equal(answer, 'ok', 'commands work again');
+    assert.equal(await typer.close(), 0);
+  } finally {
+    typer.child.kill();
+    await frozen.stop();
+  }
+});
+
+test('a second X screen is driven on its own root', { skip, timeout: 30000 }, async () => {
+  const screens = await startServer({ width: 640, height: 480, screens: [[900, 500]] });
+  const env = { ...screens.env, DISPLAY: `${screens.display}.1` };
+  const listener = await startListener({ env });
+  const typer = client(env);
+  try {
+    const events = await record(listener, through(typer), async () => {
+      await through(typer)({ type: 'move', x: 0.5, y: 0.5 });
+      await through(typer)({ type: 'move', x: 1, y: 1 });
+    }, { x: 0, y: 0, width: 900, height: 500 });
+    assert.deepEqual(events.filter((event) => event.kind === 'motion').map((event) => [event.x, event.y]), [[450, 250], [899, 499]]);
+  } finally {
+    typer.child.kill();
+    listener.stop();
+    await screens.stop();
+  }
+});
