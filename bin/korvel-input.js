@@ -103,15 +103,37 @@ async function* lines(stream) {
   else if (length > 0) yield { number: number + 1, text: decode(parts, length) };
 }
 
+// Ctrl-C or a SIGTERM ends the session after the command under way: the
+// input stops being read and the process ends normally, so that the module
+// lets go of every key and button and clears its spare keys on the way out.
+const SIGNAL_STATUS = { SIGINT: 130, SIGTERM: 143 };
+const stopping = new AbortController();
+
+function stopOn(stream) {
+  for (const signal of Object.keys(SIGNAL_STATUS)) {
+    process.on(signal, () => {
+      if (stopping.signal.aborted) return;
+      stopping.abort(signal);
+      stream.destroy();
+    });
+  }
+}
+
+const pause = (ms) => sleep(ms, undefined, { signal: stopping.signal }).catch(() => {});
+
 async function run(options, korvel) {
   const stream = options.file === null || options.file === '-' ? process.stdin : fs.createReadStream(options.file);
+  stopOn(stream);
   const counts = { carried: 0, refused: 0, malformed: 0 };
   const fail = (number, cause, kind) => {
     counts[kind] += 1;
     process.stderr.write(`korvel-input: line ${number}: ${cause}\n`);
   };
   let commandsSeen = 0;
-  for await (const { number, text } of lines(stream)) {
+  for await (const { number, text: line } of lines(stream)) {
+    if (stopping.signal.aborted) break;
+    // A byte order mark, as some editors write, is not part of the first line.
+    const text = number === 1 && line !== null ? line.replace(/^\uFEFF/, '') : line;
     if (text === null) {
       fail(number, 'longer than 1 MiB', 'malformed');
       continue;
@@ -133,11 +155,15 @@ async function run(options, korvel) {
       if (typeof ms !== 'number' || !(ms >= 0 && ms <= MAX_WAIT_MS)) {
         fail(number, `wait takes milliseconds from 0 to ${MAX_WAIT_MS}`, 'malformed');
       } else {
-        await sleep(ms);
+        await pause(ms);
       }
       continue;
     }
-    if (commandsSeen > 0 && options.delay > 0) await sleep(options.delay);
+    if (commandsSeen > 0 && options.delay > 0) await pause(options.delay);
+    // A turn of the event loop, so that a signal is seen between commands
+    // even when many lines came in one read.
+    await new Promise(setImmediate);
+    if (stopping.signal.aborted) break;
     commandsSeen += 1;
     try {
       korvel.event(value);
@@ -181,9 +207,12 @@ async function main() {
   try {
     counts = await run(options, korvel);
   } catch (error) {
-    process.stderr.write(`korvel-input: cannot read ${options.file || 'standard input'}: ${error.message}\n`);
-    return 2;
+    if (!stopping.signal.aborted) {
+      process.stderr.write(`korvel-input: cannot read ${options.file || 'standard input'}: ${error.message}\n`);
+      return 2;
+    }
   }
+  if (stopping.signal.aborted) return SIGNAL_STATUS[stopping.signal.reason];
   await sleep(SETTLE_MS);
   if (!options.quiet) {
     const seconds = Number(process.hrtime.bigint() - started) / 1e9;
@@ -191,6 +220,11 @@ async function main() {
   }
   return counts.refused + counts.malformed > 0 ? 1 : 0;
 }
+
+// A reader of our messages that goes away (2>&1 | head) must not end the
+// session: the commands still to come are carried out all the same.
+process.stderr.on('error', () => {});
+process.stdout.on('error', () => {});
 
 main().then((status) => {
   process.exitCode = status;

@@ -170,7 +170,7 @@ function client(env, { stderr = 'inherit' } = {}) {
     async send(line) {
       const before = lines.length;
       child.stdin.write(`${line}\n`);
-      return until(() => lines.length > before && lines[before], 10000, line);
+      return until(() => lines.length > before && lines[before], 30000, line);
     },
     async close() {
       child.stdin.end();

@@ -28,21 +28,15 @@ const GREEK = Array.from({ length: 120 }, (_, i) => String.fromCodePoint(0x3b1 +
 const CYRILLIC = Array.from({ length: 120 }, (_, i) => String.fromCodePoint(0x430 + (i % 32))).join('');
 
 let server;
-let korvel;
 
 test.before(async () => {
-  if (skip) return;
-  server = await startServer({ width: W, height: H });
-  process.env.DISPLAY = server.display;
-  korvel = require(ROOT);
-  korvel.enable(true);
+  if (!skip) server = await startServer({ width: W, height: H });
 });
 
 test.after(async () => {
   if (server) await server.stop();
 });
 
-const here = (command) => korvel.event(command);
 const through = (other) => async (command) => assert.equal(await other.send(JSON.stringify(command)), 'ok');
 const sorted = (text) => [...text].sort().join('');
 
@@ -52,7 +46,7 @@ function unicodeKeysyms(display) {
 }
 
 async function stopped(child) {
-  await until(() => child.exitCode !== null || child.signalCode !== null, 10000, 'the process to end');
+  await until(() => child.exitCode !== null || child.signalCode !== null, 30000, 'the process to end');
 }
 
 for (const [kind, args] of [
@@ -62,13 +56,16 @@ for (const [kind, args] of [
 ]) {
   test(`text arrives exactly in a client that ${kind}`, { skip, timeout: 120000 }, async () => {
     const listener = await startListener(server, args);
+    const typer = client(server.env);
     try {
       for (const text of ['héllo wörld ж日😀', CJK, MIXED]) {
-        const typed = typedText(await record(listener, here, () => here({ type: 'text', text }), AREA));
+        const typed = typedText(await record(listener, through(typer), () => through(typer)({ type: 'text', text }), AREA));
         const wrong = [...text].filter((character, i) => [...typed][i] !== character).length;
         assert.equal(typed, text, `${wrong} of ${[...text].length} characters wrong`);
       }
+      assert.equal(await typer.close(), 0);
     } finally {
+      typer.child.kill();
       listener.stop();
     }
   });

@@ -44,6 +44,9 @@ struct PendingConnect {
 };
 std::shared_ptr<PendingConnect> pending;
 
+// A wait for the server ran out during this command: it makes no more.
+bool gave_up = false;
+
 void* ConnectInBackground(void* argument) {
   auto* shared = static_cast<std::shared_ptr<PendingConnect>*>(argument);
   int screen = 0;
@@ -75,6 +78,7 @@ xcb_connection_t* ConnectWithDeadline(int& screen) {
   std::unique_lock<std::mutex> lock(pending->mutex);
   const auto deadline = std::chrono::duration<double>(kReplySeconds);
   if (!pending->done_signal.wait_for(lock, deadline, [] { return pending->done; })) {
+    gave_up = true;
     return nullptr;
   }
   xcb_connection_t* connection = pending->connection;
@@ -215,6 +219,7 @@ bool Connect() {
   const xcb_query_extension_reply_t* xtest = xcb.xcb_get_extension_data(c, xcb.xtest_id);
   if (xtest == nullptr || !xtest->present) return false;
   xcb_screen_iterator_t screens = xcb.xcb_setup_roots_iterator(xcb.xcb_get_setup(c));
+  session.other_screens = screens.rem > 1;
   // Screen entries differ in length: only xcb_screen_next steps over one.
   for (int i = 0; i < screen_number && screens.rem > 1; ++i) xcb.xcb_screen_next(&screens);
   session.root = screens.data->root;
@@ -247,7 +252,10 @@ void Forget() {
   session = Session();
 }
 
+void NewCommand() { gave_up = false; }
+
 bool Ready() {
+  if (gave_up) return false;
   if (session.connection != nullptr) {
     if (Xcb().xcb_connection_has_error(session.connection)) {
       Forget();
@@ -287,6 +295,7 @@ void* AwaitReply(unsigned int sequence) {
   // more is written to it and the next command connects afresh.
   xcb.xcb_discard_reply(c, sequence);
   Forget();
+  gave_up = true;
   return nullptr;
 }
 

@@ -37,6 +37,7 @@ struct KeyboardState {
 struct Session {
   xcb_connection_t* connection = nullptr;
   xcb_window_t root = 0;
+  bool other_screens = false;   // the display has more than our X screen
   bool monitors = false;        // RandR 1.5
   bool primary_output = false;  // RandR 1.3
   uint8_t randr_event = 0;
@@ -83,7 +84,10 @@ struct Session {
 
 extern Session session;
 
-// The connection is up with XTEST, connecting or reconnecting if needed.
+// A command starts: it may wait for the server again.
+void NewCommand();
+// The connection is up with XTEST, connecting or reconnecting if needed;
+// false without a try once a wait has run out during this command.
 bool Ready();
 // Closes the connection and forgets everything learnt through it.
 void Forget();

@@ -1,6 +1,7 @@
 #include "input.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cmath>
 #include <limits>
 
@@ -53,8 +54,27 @@ void FakeButton(uint8_t button, bool down) {
   session.held_buttons[button] = down;
 }
 
+// XTest moves the pointer within the screen it is on (or by a layout of
+// screens the server may not have): onto our screen it is warped instead.
+bool WarpedOntoOurScreen(int16_t x, int16_t y) {
+  const Library& xcb = Xcb();
+  auto* pointer = static_cast<xcb_query_pointer_reply_t*>(
+      Await(xcb.xcb_query_pointer(session.connection, session.root)));
+  if (pointer == nullptr) return false;
+  const bool elsewhere = !pointer->same_screen;
+  std::free(pointer);
+  if (elsewhere) {
+    Queue(24);
+    xcb.xcb_warp_pointer(session.connection, XCB_NONE, session.root, 0, 0, 0, 0, x, y);
+  }
+  return elsewhere;
+}
+
 void FakeMotion(CGPoint point) {
-  FakeInput(XCB_MOTION_NOTIFY, 0, session.root, Pixel(point.x), Pixel(point.y));
+  const int16_t x = Pixel(point.x);
+  const int16_t y = Pixel(point.y);
+  if (session.other_screens && WarpedOntoOurScreen(x, y)) return;
+  FakeInput(XCB_MOTION_NOTIFY, 0, session.root, x, y);
 }
 
 void Tap(xcb_keycode_t keycode) {

@@ -72,8 +72,8 @@ xcb_atom_t AtomOf(xcb_intern_atom_cookie_t cookie) {
   return atom;
 }
 
-xcb_get_property_cookie_t AskProperty(xcb_atom_t atom) {
-  return Xcb().xcb_get_property(session.connection, 0, session.root, atom,
+xcb_get_property_cookie_t AskProperty(xcb_atom_t atom, xcb_window_t window = 0) {
+  return Xcb().xcb_get_property(session.connection, 0, window != 0 ? window : session.root, atom,
                                 XCB_GET_PROPERTY_TYPE_ANY, 0, kLongestProperty);
 }
 
@@ -120,7 +120,9 @@ void Repair(const Record& record, std::vector<xcb_keycode_t>& freed) {
 
 // Under a server grab, so that no other process reads or claims meanwhile:
 // repairs what gone owners left, and claims up to `wanted` spare keycodes.
-std::vector<xcb_keycode_t> Survey(size_t wanted) {
+// At our first look, a record under our own window's number is a gone
+// process's: the server hands a freed client's numbers to the next.
+std::vector<xcb_keycode_t> Survey(size_t wanted, xcb_atom_t joining_as = 0) {
   const Library& xcb = Xcb();
   std::vector<xcb_keycode_t> claimed;
   const auto kept_keys = session.held_keys;
@@ -129,24 +131,31 @@ std::vector<xcb_keycode_t> Survey(size_t wanted) {
   std::vector<uint32_t> owners = PropertyOf(AskProperty(session.owners_atom));
   owners.erase(std::remove(owners.begin(), owners.end(), session.owner), owners.end());
   std::vector<xcb_intern_atom_cookie_t> atom_cookies;
-  std::vector<xcb_get_window_attributes_cookie_t> alive_cookies;
+  std::vector<xcb_get_property_cookie_t> alive_cookies;
   for (const uint32_t owner : owners) {
     atom_cookies.push_back(AskAtom(RecordName(owner)));
-    alive_cookies.push_back(xcb.xcb_get_window_attributes(session.connection, owner));
+    // Our mark on the window: a window of another client that came to have
+    // the same number does not count.
+    alive_cookies.push_back(AskProperty(session.owners_atom, owner));
   }
   std::vector<xcb_atom_t> atoms;
   std::vector<bool> alive;
   for (size_t i = 0; i < owners.size() && session.connection != nullptr; ++i) {
     atoms.push_back(AtomOf(atom_cookies[i]));
-    void* attributes = Await(alive_cookies[i]);
-    alive.push_back(attributes != nullptr);
-    std::free(attributes);
+    alive.push_back(!PropertyOf(alive_cookies[i]).empty());
   }
   if (session.connection == nullptr) return claimed;
   std::vector<xcb_get_property_cookie_t> record_cookies;
   for (const xcb_atom_t atom : atoms) record_cookies.push_back(AskProperty(atom));
   std::vector<uint32_t> taken;
   std::vector<xcb_keycode_t> freed;
+  if (joining_as != 0) {
+    Record predecessor;
+    if (Decode(PropertyOf(AskProperty(joining_as)), predecessor)) Repair(predecessor, freed);
+    if (session.connection == nullptr) return claimed;
+    // From now on the record under this name is ours.
+    session.record_atom = joining_as;
+  }
   std::vector<uint32_t> live_owners{session.owner};
   session.others_hold_spare_keys = false;
   for (size_t i = 0; i < owners.size() && session.connection != nullptr; ++i) {
@@ -201,11 +210,16 @@ bool JoinDisplay() {
   const xcb_intern_atom_cookie_t record = AskAtom(RecordName(session.owner));
   session.owners_atom = AtomOf(owners);
   if (session.connection == nullptr) return false;
-  session.record_atom = AtomOf(record);
-  if (session.connection == nullptr || session.owners_atom == 0 || session.record_atom == 0) {
+  const xcb_atom_t record_atom = AtomOf(record);
+  if (session.connection == nullptr || session.owners_atom == 0 || record_atom == 0) {
     return false;
   }
-  Survey(0);
+  // Marks the window as ours for the liveness check of other processes.
+  const uint32_t mark = session.owner;
+  Queue(28);
+  xcb.xcb_change_property(c, XCB_PROP_MODE_REPLACE, session.owner, session.owners_atom,
+                          XCB_ATOM_WINDOW, 32, 1, &mark);
+  Survey(0, record_atom);
   return session.connection != nullptr;
 }
 

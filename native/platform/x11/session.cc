@@ -158,6 +158,7 @@ bool ReleaseFollows(const __CGEvent& event) {
 
 bool Trusted() {
   std::lock_guard<std::mutex> lock(mutex);
+  NewCommand();
   if (!Up()) return false;
   // Reading is how a vanished server shows: ask once more after it.
   Drain();

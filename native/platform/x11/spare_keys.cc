@@ -17,7 +17,7 @@ namespace {
 constexpr double kMappingSettleSeconds = 0.05;
 // Added to the time by which a lagging client has handled a key's last press
 // before the key is mapped to another character.
-constexpr double kReuseMarginSeconds = 0.2;
+constexpr double kReuseMarginSeconds = 0.1;
 // Spare keys unused this long are given back to the display.
 constexpr double kIdleSeconds = 5;
 // With no spare key to be had, another process may let go of one so soon.
