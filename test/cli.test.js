@@ -44,6 +44,28 @@ test('commands run in order from standard input and from a file', () => {
   assert.deepEqual(fromFile.posted, fromStdin.posted);
 });
 
+test('a file that starts with a byte order mark runs from its first line', () => {
+  const file = path.join(dir, 'marked.ndjson');
+  fs.writeFileSync(file, `\uFEFF${lines({ type: 'move', x: 0, y: 0 }, { type: 'move', x: 1, y: 1 })}\n`);
+  const result = tool([file]);
+  assert.equal(result.status, 0, result.stderr);
+  assert.deepEqual(result.posted.map((e) => e.x), [0, 799]);
+});
+
+test('a reader of its messages that goes away does not stop the commands', () => {
+  const input = `${lines('not json', ...Array.from({ length: 200 }, () => ({ type: 'move', x: 1, y: 1 })), 'also not json')}\n`;
+  const dump = path.join(dir, `posted-closed-${process.hrtime.bigint()}.json`);
+  // stderr goes to a pipe whose reader has already gone (head -c 0).
+  const script = `"$0" --require "$1" "$2" 2>&1 >/dev/null | head -c 0; exit "\${PIPESTATUS[0]}"`;
+  const result = spawnSync('bash', ['-c', script, process.execPath, path.join(__dirname, 'fixtures', 'dump-posted.js'), BIN], {
+    input,
+    encoding: 'utf8',
+    env: { ...process.env, KORVEL_INPUT_RECORDER: '1', KORVEL_DUMP_POSTED: dump },
+  });
+  assert.equal(result.status, 1, result.stderr);
+  assert.equal(JSON.parse(fs.readFileSync(dump, 'utf8')).posted.length, 200);
+});
+
 test('bad lines are reported by number and cause, and the rest still runs', () => {
   const big = JSON.stringify({ type: 'text', text: 'a'.repeat(1024 * 1024) });
   const input = lines(
