@@ -23,6 +23,8 @@ const MIXED = (() => {
   text = text.slice(0, 256);
   return /[\uD800-\uDBFF]$/.test(text) ? `${text.slice(0, 255)}a` : text;
 })();
+// 256 distinct characters outside the layout: many more than spare keys.
+const CJK = Array.from({ length: 256 }, (_, i) => String.fromCodePoint(0x4e00 + i * 7)).join('');
 
 // Characters that did not arrive as sent: the edit distance of the two texts.
 function wrongCharacters(expected, actual) {
@@ -135,13 +137,15 @@ async function main() {
   }
   console.log('');
   console.log('characters that arrived wrong, of 256 units sent');
-  for (const [label, text] of [['ASCII', ASCII], ['mixed', MIXED]]) {
+  for (const [label, text] of [['ASCII', ASCII], ['mixed', MIXED], ['CJK', CJK]]) {
     const our = wrongCharacters(text, await typed(ours, text));
     const theirs = robotjs ? wrongCharacters(text, await typed(robotjs, text)) : 'n/a';
     console.log(`${label.padEnd(8)} ours ${our}   robotjs ${theirs}`);
   }
-  const mixedRate = await time(ours, () => ours.text(MIXED), 5);
-  console.log(`mixed text, 256 units: ours ${mixedRate.toFixed(2)} calls per second (new characters wait for spare keys to settle)`);
+  for (const [label, text] of [['mixed', MIXED], ['CJK', CJK]]) {
+    const rate = await time(ours, () => ours.text(text), 5);
+    console.log(`${label} text, 256 units: ours ${rate.toFixed(2)} calls per second (characters beyond the spare keys wait for a lagging client)`);
+  }
 
   if (floor) floor.stdin.end();
   listener.stop();

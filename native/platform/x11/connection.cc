@@ -230,8 +230,11 @@ bool Connect() {
 }
 
 // The server has stopped reading what we send: our next writes could then
-// block without end, so ask it to answer first.
+// block without end, so ask it to answer first. Only looked at once we have
+// sent a fair amount since its last answer.
+constexpr size_t kUnansweredBytes = 32768;
 bool Backlogged() {
+  if (session.sent_since_answer < kUnansweredBytes) return false;
   const int fd = Xcb().xcb_get_file_descriptor(session.connection);
   int unread = 0;
   int capacity = 0;
@@ -240,7 +243,10 @@ bool Backlogged() {
       getsockopt(fd, SOL_SOCKET, SO_SNDBUF, &capacity, &length) != 0) {
     return false;
   }
-  return unread > capacity / 2;
+  if (unread > capacity / 2) return true;
+  // It is reading: look again after as much more.
+  session.sent_since_answer = 0;
+  return false;
 }
 
 }  // namespace
@@ -283,6 +289,7 @@ void* AwaitReply(unsigned int sequence) {
     xcb_generic_error_t* error = nullptr;
     if (xcb.xcb_poll_for_reply(c, sequence, &reply, &error)) {
       std::free(error);
+      session.sent_since_answer = 0;
       return reply;
     }
     if (xcb.xcb_connection_has_error(c)) return nullptr;
@@ -309,6 +316,7 @@ bool RoundTrip() {
 void Queue(size_t bytes) {
   if (session.queued_bytes + bytes > kFlushBytes) Flush();
   session.queued_bytes += bytes;
+  session.sent_since_answer += bytes;
 }
 
 void Flush() {

@@ -53,6 +53,7 @@ struct Session {
   // The spare keycodes this process has claimed on the display.
   std::vector<SpareKey> spare;
   double spare_used_at = 0;
+  double claimed_at = 0;  // when we last asked the display for more
   // When a client that handles one key per kClientKeySeconds would have
   // handled every key we have pressed so far.
   double clients_done_at = 0;
@@ -75,11 +76,14 @@ struct Session {
   xcb_atom_t owners_atom = 0;
   xcb_atom_t record_atom = 0;
   std::vector<uint32_t> recorded;  // what the record says now
+  bool record_stale = true;        // what we hold may have changed since
   bool others_hold_spare_keys = false;  // as the last look at the record saw
   bool after_carriage_return = false;
   // Bytes queued since the last flush, so that we flush before xcb's own
   // buffer would and no press is ever written apart from its release.
   size_t queued_bytes = 0;
+  // Bytes sent since the server last answered us.
+  size_t sent_since_answer = 0;
 };
 
 extern Session session;

@@ -42,6 +42,7 @@ void FakeKey(xcb_keycode_t keycode, bool down) {
   if (keycode == 0) return;
   FakeInput(down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, keycode, XCB_NONE, 0, 0);
   session.held_keys[keycode] = down;
+  session.record_stale = true;
   if (down) {
     const double now = Now();
     session.clients_done_at = std::min(std::max(session.clients_done_at, now) + kClientKeySeconds,
@@ -52,6 +53,7 @@ void FakeKey(xcb_keycode_t keycode, bool down) {
 void FakeButton(uint8_t button, bool down) {
   FakeInput(down ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE, button, XCB_NONE, 0, 0);
   session.held_buttons[button] = down;
+  session.record_stale = true;
 }
 
 // XTest moves the pointer within the screen it is on (or by a layout of
@@ -115,6 +117,7 @@ void ReleaseEverything() {
   if (session.caps_cleared) {
     LockCaps(true);
     session.caps_cleared = false;
+    session.record_stale = true;
   }
 }
 

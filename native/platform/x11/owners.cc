@@ -155,6 +155,7 @@ std::vector<xcb_keycode_t> Survey(size_t wanted, xcb_atom_t joining_as = 0) {
     if (session.connection == nullptr) return claimed;
     // From now on the record under this name is ours.
     session.record_atom = joining_as;
+    session.record_stale = true;
   }
   std::vector<uint32_t> live_owners{session.owner};
   session.others_hold_spare_keys = false;
@@ -190,7 +191,7 @@ std::vector<xcb_keycode_t> Survey(size_t wanted, xcb_atom_t joining_as = 0) {
     const size_t share = free_keys.size() - free_keys.size() / 4;
     claimed.assign(free_keys.begin(), free_keys.begin() + std::min(wanted, share));
     for (const xcb_keycode_t keycode : claimed) session.spare.push_back(SpareKey{keycode});
-    session.recorded.clear();
+    session.record_stale = true;
     SyncRecord();
   }
   xcb.xcb_ungrab_server(session.connection);
@@ -224,7 +225,8 @@ bool JoinDisplay() {
 }
 
 void SyncRecord() {
-  if (session.record_atom == 0) return;
+  if (session.record_atom == 0 || !session.record_stale) return;
+  session.record_stale = false;
   std::vector<uint32_t> now = Encode();
   if (now == session.recorded) return;
   session.recorded = std::move(now);

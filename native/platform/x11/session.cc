@@ -104,6 +104,7 @@ void TypeText(std::u16string_view text) {
   // Caps Lock would turn typed letters to capitals: off while typing.
   if (session.keyboard.caps_locked && !session.caps_cleared) {
     session.caps_cleared = true;
+    session.record_stale = true;
     LockCaps(false);
   }
   for (size_t i = 0; i < code_points.size() && session.connection != nullptr; ++i) {
@@ -118,6 +119,7 @@ void TypeText(std::u16string_view text) {
   if (session.caps_cleared) {
     LockCaps(true);
     session.caps_cleared = false;
+    session.record_stale = true;
   }
 }
 

@@ -67,10 +67,13 @@ void Map(SpareKey& key, uint32_t keysym) {
   key.keysym = keysym;
 }
 
-// Claims keys while fewer of ours are free than the text needs; with none
-// at all, waits a little for another process to let go of one.
+// Claims keys while fewer of ours are free than the text needs (asking the
+// display at most once a second while we have some); with none at all,
+// waits a little for another process to let go of one.
 void GrowPool(size_t needed, size_t usable) {
   if (usable >= needed) return;
+  if (!session.spare.empty() && Now() - session.claimed_at < kRetrySeconds * 10) return;
+  session.claimed_at = Now();
   ClaimSpareKeys(needed - usable);
   const double give_up_at = Now() + kWaitForKeySeconds;
   while (session.connection != nullptr && session.spare.empty() && session.others_hold_spare_keys &&
@@ -109,8 +112,9 @@ void MapAhead(const std::vector<uint32_t>& keysyms, size_t at) {
     const auto& [next_use, key] = candidates[j];
     // Never give up a character the text needs before this one.
     if (next_use != kNever && next_use < NextUse(keysyms, at, needed[j])) break;
-    // The first key is worth waiting for; the others only if ready by then.
-    if (j > 0 && key->reusable_at > start_at) break;
+    // The first key is worth waiting for; the others only if ready within
+    // the settle that the batch waits anyway.
+    if (j > 0 && key->reusable_at > start_at + kMappingSettleSeconds) break;
     start_at = std::max(start_at, key->reusable_at);
     batch.emplace_back(key, needed[j]);
   }
@@ -173,6 +177,7 @@ void ReleaseSpareKeys() {
     if (key.keysym != 0) Clear(key);
   }
   session.spare.clear();
+  session.record_stale = true;
   Flush();
 }
 
