@@ -149,9 +149,9 @@ async function main() {
 
   if (floor) floor.stdin.end();
   listener.stop();
-  // Not awaited: robotjs's Xlib connection would end the process with an
-  // I/O error once the server is gone.
-  server.stop();
+  // Stopped once we have exited: robotjs's Xlib connection would end the
+  // process with an I/O error if the server went away first.
+  spawn('sh', ['-c', `sleep 2; kill ${server.pid}`], { detached: true, stdio: 'ignore' }).unref();
   process.exit(0);
 }
 
