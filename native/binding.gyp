@@ -67,10 +67,10 @@
             "platform/x11/input.cc",
             "platform/x11/owners.cc",
             "platform/x11/spare_keys.cc",
-            "platform/x11/text.cc",
+            "platform/common/text.cc",
+            "platform/common/module.cc",
             "platform/x11/session.cc",
-            "platform/x11/backend.cc",
-            "platform/x11/module.cc"
+            "platform/x11/backend.cc"
           ],
           "libraries": ["-ldl"]
         }]

@@ -73,6 +73,8 @@ long LiveObjects();
 bool MayCreate();  // false: this create yields nothing
 void Observe(const Operation& operation);
 void Play(const __CGEvent& event);
+// Lets go of every key and button the backend holds, before the module goes.
+void Teardown();
 
 }  // namespace korvel_platform
 

@@ -9,6 +9,7 @@ namespace korvel_platform {
 bool MayCreate() { return true; }
 void Observe(const Operation&) {}
 void Play(const __CGEvent& event) { korvel_x11::PlayEvent(event); }
+void Teardown() { korvel_x11::Teardown(); }
 
 }  // namespace korvel_platform
 

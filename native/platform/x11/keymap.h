@@ -33,6 +33,10 @@ struct Keymap {
   std::vector<xcb_keycode_t> spare;
 };
 
+// Latin-1 keysyms are the code points themselves; every other character
+// has its Unicode keysym.
+uint32_t KeysymFor(uint32_t code_point);
+
 // Reads the keyboard of the connected server (a few round trips). The
 // keycodes in `ours` carry characters we mapped: they count as spare.
 Keymap LoadKeymap(bool with_xkb, const std::vector<xcb_keycode_t>& ours);

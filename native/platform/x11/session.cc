@@ -6,16 +6,19 @@
 #include <mutex>
 #include <vector>
 
+#include "../common/text.h"
 #include "bounds.h"
 #include "connection.h"
 #include "input.h"
 #include "keymap.h"
 #include "owners.h"
 #include "spare_keys.h"
-#include "text.h"
 
 namespace korvel_x11 {
 namespace {
+
+using korvel_platform::CodePoints;
+using korvel_platform::IsLineEnd;
 
 constexpr uint8_t kLeftButton = 1;
 constexpr uint8_t kRightButton = 3;
@@ -75,8 +78,6 @@ void PlayWheel(const __CGEvent& event) {
     FakeButton(button, false);
   }
 }
-
-bool IsLineEnd(uint32_t code_point) { return code_point == '\r' || code_point == '\n'; }
 
 void TypeOnLayout(uint32_t code_point, size_t group) {
   const Keymap& keymap = session.keymap;

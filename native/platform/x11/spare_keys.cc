@@ -12,8 +12,8 @@
 namespace korvel_x11 {
 namespace {
 
-// After the server has applied a new mapping: clients that take it in on
-// their own time (Chromium) have it by then.
+// After a client has reached a new mapping in its queue: clients that take
+// it in on their own time (Chromium) have it by then.
 constexpr double kMappingSettleSeconds = 0.05;
 // Added to the time by which a lagging client has handled a key's last press
 // before the key is mapped to another character.
@@ -107,14 +107,16 @@ void MapAhead(const std::vector<uint32_t>& keysyms, size_t at) {
     return a.second->reusable_at < b.second->reusable_at;
   });
   std::vector<std::pair<SpareKey*, uint32_t>> batch;
+  // The batch's keys are pressed only once a lagging client has caught up
+  // (below): keys free by then join it at no cost.
+  const double horizon = std::max(candidates.front().second->reusable_at,
+                                  session.clients_done_at + kReuseMarginSeconds);
   double start_at = 0;
   for (size_t j = 0; j < needed.size() && j < candidates.size(); ++j) {
     const auto& [next_use, key] = candidates[j];
     // Never give up a character the text needs before this one.
     if (next_use != kNever && next_use < NextUse(keysyms, at, needed[j])) break;
-    // The first key is worth waiting for; the others only if ready within
-    // the settle that the batch waits anyway.
-    if (j > 0 && key->reusable_at > start_at + kMappingSettleSeconds) break;
+    if (key->reusable_at > horizon) break;
     start_at = std::max(start_at, key->reusable_at);
     batch.emplace_back(key, needed[j]);
   }
@@ -123,7 +125,9 @@ void MapAhead(const std::vector<uint32_t>& keysyms, size_t at) {
   // The settle counts from when the server has applied the mappings and
   // told the clients, not from when we sent them.
   if (!RoundTrip()) return;
-  const double ready_at = Now() + kMappingSettleSeconds;
+  // A client that lags reaches the mapping change only once it has handled
+  // the keys before it, and takes it in from then on.
+  const double ready_at = std::max(Now(), session.clients_done_at) + kMappingSettleSeconds;
   for (const auto& entry : batch) entry.first->ready_at = ready_at;
 }
 

@@ -1,10 +1,9 @@
 #include "text.h"
 
-namespace korvel_x11 {
+namespace korvel_platform {
 namespace {
 
 constexpr uint32_t kReplacement = 0xFFFD;
-constexpr uint32_t kUnicodeKeysym = 0x01000000;
 
 bool IsHigh(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool IsLow(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
@@ -38,10 +37,4 @@ std::vector<uint32_t> CodePoints(std::u16string_view text,
   return code_points;
 }
 
-uint32_t KeysymFor(uint32_t code_point) {
-  const bool latin1 = (code_point >= 0x20 && code_point <= 0x7E) ||
-                      (code_point >= 0xA0 && code_point <= 0xFF);
-  return latin1 ? code_point : kUnicodeKeysym | code_point;
-}
-
-}  // namespace korvel_x11
+}  // namespace korvel_platform

@@ -1,13 +1,13 @@
-// The production module on X11: the common registration, plus a cleanup
-// hook so that nothing we hold stays held when the last environment that
-// loaded the module goes away.
+// The production module where the platform layer is ours: the common
+// registration, plus a cleanup hook so that nothing the backend holds stays
+// held when the last environment that loaded the module goes away.
 #include <napi.h>
 
 #include <atomic>
 #include <new>
 
 #include "../../input/module.h"
-#include "session.h"
+#include "../events.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ struct Registration {};
 
 void Leave(void* registration) {
   delete static_cast<Registration*>(registration);
-  if (--environments == 0) korvel_x11::Teardown();
+  if (--environments == 0) korvel_platform::Teardown();
 }
 
 Napi::Object Init(Napi::Env env, Napi::Object exports) {
