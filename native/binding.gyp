@@ -57,7 +57,19 @@
             ]
           }
         }],
-        ["OS!='mac'", {
+        ["OS=='win'", {
+          "sources": [
+            "platform/events.cc",
+            "platform/common/text.cc",
+            "platform/common/module.cc",
+            "platform/windows/keys.cc",
+            "platform/windows/desktop.cc",
+            "platform/windows/input.cc",
+            "platform/windows/backend.cc"
+          ],
+          "libraries": ["user32.lib"]
+        }],
+        ["OS!='mac' and OS!='win'", {
           "sources": [
             "platform/events.cc",
             "platform/x11/library.cc",

@@ -1,0 +1,31 @@
+// The platform operations on Windows: trust is the input desktop within
+// reach (and input not refused since the last look), the main display is
+// the primary monitor, and posted events go out through SendInput.
+#include "../events.h"
+#include "desktop.h"
+#include "input.h"
+
+namespace korvel_platform {
+
+bool MayCreate() { return true; }
+void Observe(const Operation&) {}
+void Play(const __CGEvent& event) { korvel_windows::PlayEvent(event); }
+void Teardown() { korvel_windows::ReleaseEverything(); }
+
+}  // namespace korvel_platform
+
+extern "C" {
+
+// Windows has no permission prompt: the answer is the same with or without it.
+Boolean AXIsProcessTrusted(void) {
+  const bool blocked = korvel_windows::WasBlocked();
+  return korvel_windows::InputDesktopReachable() && !blocked;
+}
+Boolean AXIsProcessTrustedWithOptions(CFDictionaryRef) { return AXIsProcessTrusted(); }
+
+CGDirectDisplayID CGMainDisplayID(void) { return 1; }
+CGRect CGDisplayBounds(CGDirectDisplayID) { return korvel_windows::PrimaryMonitor(); }
+
+CFAbsoluteTime CFAbsoluteTimeGetCurrent(void) { return korvel_platform::AbsoluteTimeNow(); }
+
+}  // extern "C"

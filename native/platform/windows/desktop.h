@@ -1,0 +1,30 @@
+// The desktop that input goes to: whether we may post to it, where its
+// primary monitor is, and how a pixel is named to SendInput.
+#ifndef KORVEL_PLATFORM_WINDOWS_DESKTOP_H_
+#define KORVEL_PLATFORM_WINDOWS_DESKTOP_H_
+
+#include <cstdint>
+
+#include "../platform.h"
+
+namespace korvel_windows {
+
+// This process can reach the input desktop (not the secure desktop of a UAC
+// prompt or the lock screen).
+bool InputDesktopReachable();
+
+// The primary monitor in physical pixels, in virtual-desktop coordinates,
+// whatever DPI awareness the host process has.
+CGRect PrimaryMonitor();
+
+// The 0-65535 coordinates over the virtual desktop that land on the pixel
+// nearest to `point`.
+struct Normalized {
+  int32_t x;
+  int32_t y;
+};
+Normalized NormalizedPixel(CGPoint point);
+
+}  // namespace korvel_windows
+
+#endif  // KORVEL_PLATFORM_WINDOWS_DESKTOP_H_

@@ -1,0 +1,208 @@
+#include "input.h"
+
+#include <windows.h>
+
+#include <array>
+#include <atomic>
+#include <vector>
+
+#include "../common/text.h"
+#include "desktop.h"
+#include "keys.h"
+
+namespace korvel_windows {
+namespace {
+
+using korvel_platform::CodePoints;
+using korvel_platform::IsLineEnd;
+
+constexpr CGEventFlags kModifierFlags[kModifierCount] = {
+    kCGEventFlagMaskShift, kCGEventFlagMaskControl, kCGEventFlagMaskAlternate,
+    kCGEventFlagMaskCommand};
+
+SRWLOCK lock = SRWLOCK_INIT;
+std::atomic<bool> blocked{false};
+
+struct Held {
+  std::array<bool, 256> keys{};  // by virtual key
+  std::array<bool, kModifierCount> modifiers{};
+  bool left = false;
+  bool right = false;
+  bool after_carriage_return = false;
+} held;
+
+class Locked {
+ public:
+  Locked() { AcquireSRWLockExclusive(&lock); }
+  ~Locked() { ReleaseSRWLockExclusive(&lock); }
+  Locked(const Locked&) = delete;
+  Locked& operator=(const Locked&) = delete;
+};
+
+// One SendInput call, so that no other input comes between its events.
+void Send(std::vector<INPUT>& inputs) {
+  if (inputs.empty()) return;
+  const UINT sent = SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+  if (sent < inputs.size()) blocked = true;
+}
+
+INPUT Key(uint16_t vk, uint16_t scan, bool extended, bool down) {
+  INPUT input{};
+  input.type = INPUT_KEYBOARD;
+  input.ki.wVk = vk;
+  input.ki.wScan = scan;
+  input.ki.dwFlags = (extended ? KEYEVENTF_EXTENDEDKEY : 0) | (down ? 0 : KEYEVENTF_KEYUP);
+  return input;
+}
+
+// A physical key with the virtual key the layout gives it: a scan code
+// alone would arrive with no virtual key and type nothing.
+void AddKey(std::vector<INPUT>& inputs, const PhysicalKey& key, uint16_t vk, bool down) {
+  if (vk == 0) return;
+  inputs.push_back(Key(vk, key.scan, key.extended, down));
+  held.keys[vk & 0xFF] = down;
+}
+
+void AddUnit(std::vector<INPUT>& inputs, char16_t unit) {
+  for (const bool down : {true, false}) {
+    INPUT input = Key(0, unit, false, down);
+    input.ki.dwFlags |= KEYEVENTF_UNICODE;
+    inputs.push_back(input);
+  }
+}
+
+void AddTap(std::vector<INPUT>& inputs, uint16_t mac_code) {
+  const PhysicalKey key = KeyFor(mac_code);
+  AddKey(inputs, key, key.fixed_vk, true);
+  AddKey(inputs, key, key.fixed_vk, false);
+}
+
+// Holds exactly the modifiers of `flags` among those we press ourselves; one
+// the person already holds is neither pressed nor released by us.
+void HoldModifiers(std::vector<INPUT>& inputs, CGEventFlags flags) {
+  for (int modifier = 0; modifier < kModifierCount; ++modifier) {
+    const auto which = static_cast<Modifier>(modifier);
+    const bool wanted = (flags & kModifierFlags[modifier]) != 0;
+    if (wanted == held.modifiers[modifier]) continue;
+    const uint16_t vk = ModifierVirtualKey(which);
+    if (wanted && (GetAsyncKeyState(vk) & 0x8000) != 0) continue;
+    AddKey(inputs, ModifierKey(which), vk, wanted);
+    held.modifiers[modifier] = wanted;
+  }
+}
+
+void AddText(std::vector<INPUT>& inputs, std::u16string_view text) {
+  constexpr uint16_t kReturn = 36;
+  constexpr uint16_t kTab = 48;
+  for (const uint32_t code_point : CodePoints(text, held.after_carriage_return)) {
+    if (IsLineEnd(code_point)) {
+      AddTap(inputs, kReturn);
+    } else if (code_point == '\t') {
+      AddTap(inputs, kTab);
+    } else if (code_point >= 0x10000) {
+      // A pair, its two halves in order: the window puts them together.
+      AddUnit(inputs, static_cast<char16_t>(0xD800 + ((code_point - 0x10000) >> 10)));
+      AddUnit(inputs, static_cast<char16_t>(0xDC00 + ((code_point - 0x10000) & 0x3FF)));
+    } else {
+      AddUnit(inputs, static_cast<char16_t>(code_point));
+    }
+  }
+  held.after_carriage_return = !text.empty() && text.back() == u'\r';
+}
+
+void AddMouse(std::vector<INPUT>& inputs, const __CGEvent& event) {
+  const Normalized to = NormalizedPixel(event.position);
+  INPUT move{};
+  move.type = INPUT_MOUSE;
+  move.mi.dx = to.x;
+  move.mi.dy = to.y;
+  move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK;
+  inputs.push_back(move);
+  // Windows has no click state: it times double clicks itself, from the
+  // system's double-click time and distance, so two quick press and release
+  // pairs at one place are a double click there.
+  DWORD button = 0;
+  switch (event.type) {
+    case kCGEventLeftMouseDown: button = MOUSEEVENTF_LEFTDOWN; held.left = true; break;
+    case kCGEventLeftMouseUp: button = MOUSEEVENTF_LEFTUP; held.left = false; break;
+    case kCGEventRightMouseDown: button = MOUSEEVENTF_RIGHTDOWN; held.right = true; break;
+    case kCGEventRightMouseUp: button = MOUSEEVENTF_RIGHTUP; held.right = false; break;
+    case kCGEventMouseMoved:
+    case kCGEventLeftMouseDragged:
+      return;
+  }
+  INPUT press{};
+  press.type = INPUT_MOUSE;
+  press.mi.dwFlags = button;
+  inputs.push_back(press);
+}
+
+void AddWheel(std::vector<INPUT>& inputs, const __CGEvent& event) {
+  if (event.lines == 0) return;
+  INPUT wheel{};
+  wheel.type = INPUT_MOUSE;
+  wheel.mi.dwFlags = MOUSEEVENTF_WHEEL;
+  // Positive lines scroll up, as on the Mac.
+  wheel.mi.mouseData = static_cast<DWORD>(event.lines * WHEEL_DELTA);
+  inputs.push_back(wheel);
+}
+
+void AddKeyEvent(std::vector<INPUT>& inputs, const __CGEvent& event) {
+  if (event.hasText) {
+    // The key-down types the text; its key-up has nothing left to type.
+    if (!event.down) return;
+    HoldModifiers(inputs, 0);
+    AddText(inputs, event.Text());
+    return;
+  }
+  const PhysicalKey key = KeyFor(event.code);
+  const CGEventFlags flags = event.hasFlags ? event.flags : 0;
+  if (event.down) {
+    HoldModifiers(inputs, flags);
+    AddKey(inputs, key, key.scan != 0 ? VirtualKeyOf(key) : 0, true);
+  } else {
+    AddKey(inputs, key, key.scan != 0 ? VirtualKeyOf(key) : 0, false);
+    HoldModifiers(inputs, 0);
+  }
+}
+
+}  // namespace
+
+bool WasBlocked() { return blocked.exchange(false); }
+
+void PlayEvent(const __CGEvent& event) {
+  const Locked locked;
+  std::vector<INPUT> inputs;
+  if (event.kind != __CGEvent::Kind::Key || !event.hasText) held.after_carriage_return = false;
+  switch (event.kind) {
+    case __CGEvent::Kind::Mouse:
+      AddMouse(inputs, event);
+      break;
+    case __CGEvent::Kind::Wheel:
+      AddWheel(inputs, event);
+      break;
+    case __CGEvent::Kind::Key:
+      AddKeyEvent(inputs, event);
+      break;
+  }
+  Send(inputs);
+}
+
+void ReleaseEverything() {
+  const Locked locked;
+  std::vector<INPUT> inputs;
+  for (size_t vk = 0; vk < held.keys.size(); ++vk) {
+    if (held.keys[vk]) inputs.push_back(Key(static_cast<uint16_t>(vk), 0, false, false));
+  }
+  for (const auto& [down, flag] : {std::pair{held.left, MOUSEEVENTF_LEFTUP}, std::pair{held.right, MOUSEEVENTF_RIGHTUP}}) {
+    if (!down) continue;
+    INPUT release{};
+    release.type = INPUT_MOUSE;
+    release.mi.dwFlags = flag;
+    inputs.push_back(release);
+  }
+  Send(inputs);
+  held = Held();
+}
+
+}  // namespace korvel_windows
