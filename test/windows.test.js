@@ -1,0 +1,171 @@
+'use strict';
+// The Windows module, cross-built with mingw-w64, driving a Win32 window of
+// ours under Wine: Windows Node loads it and plays commands, the window
+// records the messages that reach it.
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const { spawn, spawnSync } = require('node:child_process');
+const { which, until, startServer } = require('./desktop');
+const windows = require('../scripts/windows');
+
+const MESSAGE = 'Controle inativo ou recusado pelo sistema operacional.';
+const W = 1280;
+const H = 720;
+const missing = ['wine', 'wineserver', 'x86_64-w64-mingw32-gcc', 'x86_64-w64-mingw32-g++-posix', 'setxkbmap', 'Xvfb'].filter((tool) => !which(tool));
+const skip = missing.length > 0 ? `Wine or mingw-w64 is not installed here (${missing.join(', ')})` : false;
+
+let server;
+let env;
+let work;
+let addon;
+let listenerExe;
+
+test.before(async () => {
+  if (skip) return;
+  work = fs.mkdtempSync(path.join(os.tmpdir(), 'korvel-windows-'));
+  addon = windows.build();
+  listenerExe = path.join(work, 'listener.exe');
+  const built = spawnSync('x86_64-w64-mingw32-gcc', ['-municode', '-mwindows', '-O2', '-Wall', '-Werror', '-o', listenerExe, path.join(__dirname, 'fixtures', 'win-listener.c'), '-luser32'], { encoding: 'utf8' });
+  assert.equal(built.status, 0, built.stderr);
+  server = await startServer({ width: W, height: H });
+  // One prefix for the run: making one takes about ten seconds.
+  env = { ...windows.wineEnv(), ...server.env, WINEPREFIX: path.join(work, 'prefix') };
+  windows.readyPrefix(env);
+});
+
+test.after(async () => {
+  if (skip) return;
+  spawnSync('wineserver', ['-k'], { env });
+  if (server) await server.stop();
+  fs.rmSync(work, { recursive: true, force: true });
+});
+
+// The keyboard layout Wine takes from X when its server starts.
+function layout(name) {
+  spawnSync('wineserver', ['-k'], { env });
+  spawnSync('wineserver', ['-w'], { env });
+  server.run('setxkbmap', [name]);
+}
+
+// Starts our window, plays `steps` with Windows Node, stops the window;
+// answers the driver's lines and the window's.
+async function session(steps) {
+  const out = path.join(work, `seen-${process.hrtime.bigint()}`);
+  const stop = `${out}.stop`;
+  const listener = spawn('wine', [listenerExe, windows.windowsPath(out), windows.windowsPath(stop)], { env, stdio: 'ignore' });
+  const seen = () => (fs.existsSync(out) ? fs.readFileSync(out, 'utf8').split(/\r?\n/).filter(Boolean) : []);
+  try {
+    await until(() => seen().some((line) => line.startsWith('ready')), 60000, 'the Win32 window');
+    const file = path.join(work, `steps-${process.hrtime.bigint()}.json`);
+    fs.writeFileSync(file, JSON.stringify(steps));
+    const driven = spawnSync(process.execPath, [path.join(__dirname, '..', 'scripts', 'windows.js'), 'run', path.join(__dirname, 'fixtures', 'win-driver.js'), addon, file], { env, encoding: 'utf8' });
+    assert.equal(driven.status, 0, driven.stderr);
+    // Windows Node has ended: what it held is let go by then.
+    fs.writeFileSync(stop, '');
+    await until(() => listener.exitCode !== null, 20000, 'the Win32 window to close');
+    const lines = seen();
+    return { answers: driven.stdout.split(/\r?\n/).filter(Boolean), lines: lines.slice(lines.findIndex((line) => line.startsWith('ready')) + 1) };
+  } finally {
+    listener.kill();
+  }
+}
+
+const moves = (lines) => lines.filter((line) => line.startsWith('move ')).map((line) => line.split(' ').slice(1).map(Number));
+const of = (lines, prefix) => lines.filter((line) => line.startsWith(prefix));
+const typed = (lines) => String.fromCharCode(...of(lines, 'char ').map((line) => Number(line.split(' ')[1])));
+
+test('the pointer: corners and centre, clicks, a double click, a drag, the wheel, and the gate', { skip, timeout: 180000 }, async () => {
+  const { answers, lines } = await session([
+    { prepare: true },
+    ...[[0, 0], [1, 0], [1, 1], [0, 1], [0.5, 0.5]].map(([x, y]) => ({ type: 'move', x, y })),
+    { wait: 600 },
+    { type: 'click', x: 0.25, y: 0.25 },
+    { wait: 600 },
+    { type: 'click', x: 0.75, y: 0.75, button: 'right' },
+    { wait: 600 },
+    { type: 'click', x: 0.5, y: 0.25 },
+    { type: 'click', x: 0.5, y: 0.25 },
+    { wait: 600 },
+    { type: 'drag', x: 0.1, y: 0.1, x2: 0.2, y2: 0.3 },
+    { type: 'scroll', x: 0.5, y: 0.5, dy: 3 },
+    { type: 'scroll', x: 0.5, y: 0.5, dy: -2 },
+    { type: 'move', x: 1.5, y: 0 },
+    { type: 'jump' },
+    { enable: false },
+    { type: 'move', x: 0.5, y: 0.5 },
+  ]);
+  const refused = `refused ${MESSAGE}`;
+  assert.deepEqual(answers.filter((line) => line !== 'waited' && line !== 'enabled'), ['prepare true', ...Array(12).fill('ok'), refused, refused, refused]);
+  assert.deepEqual(moves(lines).slice(0, 5), [[0, 0], [1279, 0], [1279, 719], [0, 719], [640, 360]]);
+  const buttons = of(lines, 'button ');
+  assert.deepEqual(buttons.slice(0, 8), [
+    'button left-down 320 180', 'button left-up 320 180',
+    'button right-down 959 539', 'button right-up 959 539',
+    'button left-down 640 180', 'button left-up 640 180', 'button left-double 640 180', 'button left-up 640 180',
+  ]);
+  // The drag: down at its start, every step with the button held, up at its end.
+  const drag = lines.slice(lines.indexOf('button left-down 128 72'), lines.indexOf('button left-up 256 216') + 1);
+  assert.ok(drag.length > 2, lines.join('\n'));
+  assert.deepEqual(moves(drag).at(-1), [256, 216]);
+  assert.deepEqual(of(lines, 'wheel '), ['wheel -360', 'wheel 240']);
+  assert.equal(lines.at(-1), 'held');
+});
+
+const US_VK = { enter: 13, tab: 9, backspace: 8, delete: 46, escape: 27, back: 27, home: 36, end: 35, pageup: 33, pagedown: 34, left: 37, right: 39, down: 40, up: 38 };
+const SCAN = {
+  a: 0x1e, s: 0x1f, d: 0x20, f: 0x21, h: 0x23, g: 0x22, z: 0x2c, x: 0x2d, c: 0x2e, v: 0x2f, b: 0x30, q: 0x10, w: 0x11, e: 0x12, r: 0x13,
+  y: 0x15, t: 0x14, 1: 0x02, 2: 0x03, 3: 0x04, 4: 0x05, 6: 0x07, 5: 0x06, 9: 0x0a, 7: 0x08, 8: 0x09, 0: 0x0b, o: 0x18, u: 0x16, i: 0x17,
+  p: 0x19, l: 0x26, j: 0x24, k: 0x25, n: 0x31, m: 0x32, enter: 0x1c, tab: 0x0f, backspace: 0x0e, escape: 0x01, back: 0x01,
+  delete: 0x53, home: 0x47, end: 0x4f, pageup: 0x49, pagedown: 0x51, left: 0x4b, right: 0x4d, down: 0x50, up: 0x48,
+};
+const EXTENDED = new Set(['delete', 'home', 'end', 'pageup', 'pagedown', 'left', 'right', 'down', 'up']);
+
+function text256() {
+  const pieces = ['Ação', ' É über ', '漢字', ' 😀 ', '\uD800', '\tß\n', 'Zürich 🎉 Ωμέγα ', 'naïve ', 'ÅÆØ ', '€ '];
+  let text = '';
+  for (let i = 0; text.length < 256; i += 1) text += pieces[i % pieces.length];
+  text = text.slice(0, 256);
+  return /[\uD800-\uDBFF]$/.test(text) ? `${text.slice(0, 255)}a` : text;
+}
+
+test('every key of the table, modifiers around a key, and 256 units of text', { skip, timeout: 180000 }, async () => {
+  layout('us');
+  const names = Object.keys(SCAN);
+  const text = text256();
+  const { answers, lines } = await session([
+    ...names.map((key) => ({ type: 'key', key })),
+    { type: 'key', key: 'a', modifiers: ['shift', 'ctrl'] },
+    { type: 'text', text },
+  ]);
+  assert.ok(answers.every((line) => line === 'ok'), answers.join('\n'));
+  const keys = of(lines, 'key ');
+  names.forEach((name, i) => {
+    const vk = US_VK[name] || name.toUpperCase().charCodeAt(0);
+    const expected = `${vk} ${SCAN[name]} ${EXTENDED.has(name) ? 1 : 0}`;
+    assert.deepEqual(keys.slice(2 * i, 2 * i + 2), [`key down ${expected}`, `key up ${expected}`], name);
+  });
+  // Shift and Ctrl (as VK_SHIFT and VK_CONTROL) held around A, released after.
+  assert.deepEqual(keys.slice(2 * names.length, 2 * names.length + 6).map((line) => line.split(' ').slice(0, 3).join(' ')), [
+    'key down 16', 'key down 17', 'key down 65', 'key up 65', 'key up 16', 'key up 17',
+  ]);
+  const expected = text.replace(/\n/g, '\r').replace(/[\uD800-\uDFFF]/g, (unit, i, all) => {
+    const paired = /[\uD800-\uDBFF]/.test(unit) ? /[\uDC00-\uDFFF]/.test(all[i + 1] || '') : /[\uD800-\uDBFF]/.test(all[i - 1] || '');
+    return paired ? unit : '\uFFFD';
+  });
+  assert.equal(typed(lines).slice(-expected.length), expected);
+  assert.equal(lines.at(-1), 'held');
+});
+
+test('under a German layout the key named "z" is the key labelled Y', { skip, timeout: 180000 }, async () => {
+  layout('de');
+  try {
+    const { lines } = await session([{ type: 'key', key: 'z' }, { type: 'key', key: 'y' }]);
+    assert.deepEqual(of(lines, 'key down'), [`key down ${'Y'.charCodeAt(0)} ${SCAN.z} 0`, `key down ${'Z'.charCodeAt(0)} ${SCAN.y} 0`]);
+    assert.equal(typed(lines), 'yz');
+  } finally {
+    layout('us');
+  }
+});
