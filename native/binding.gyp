@@ -12,6 +12,10 @@
     "cflags_cc+": ["-fvisibility-inlines-hidden"],
     "cflags_cc": ["-std=c++17", "-fno-exceptions"],
     "conditions": [
+      ["OS=='win'", {
+        # The C++ library without exceptions, as the rest of the module.
+        "defines": ["_HAS_EXCEPTIONS=0"]
+      }],
       ["OS!='mac' and OS!='win'", {
         # The C++ runtime goes inside the module: the binary then loads on
         # systems with an older libstdc++ than the one it was built with.
@@ -22,6 +26,12 @@
         ]
       }]
     ],
+    "msvs_settings": {
+      "VCCLCompilerTool": {
+        "AdditionalOptions": ["/std:c++17", "/utf-8", "/W3", "/WX"],
+        "ExceptionHandling": 0
+      }
+    },
     "xcode_settings": {
       "CLANG_CXX_LANGUAGE_STANDARD": "c++17",
       "GCC_ENABLE_CPP_EXCEPTIONS": "NO",
@@ -67,6 +77,7 @@
             "platform/windows/input.cc",
             "platform/windows/backend.cc"
           ],
+          "defines": ["UNICODE", "_UNICODE", "WIN32_LEAN_AND_MEAN", "NOMINMAX"],
           "libraries": ["user32.lib"]
         }],
         ["OS!='mac' and OS!='win'", {

@@ -4,6 +4,7 @@
 // native/build is left alone. Named after the package with no runtime tag,
 // so Node and Electron alike pick it.
 // - macOS: one build per architecture, joined by lipo into one universal file.
+// - Windows: MSVC, as node-gyp builds there.
 // - Linux: compiled inside a Debian 11 root, so the binary needs no C library
 //   newer than 2.31 (Ubuntu 20.04, Debian 11, RHEL 8 and later) and carries
 //   its own libstdc++.
@@ -12,6 +13,7 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { ensureRoot, runInRoot } = require('./debian-root');
+
 
 const ROOT = path.join(__dirname, '..');
 const NODE_GYP = require.resolve('node-gyp/bin/node-gyp.js');
@@ -80,10 +82,17 @@ function buildLinux({ work, native, nodeArgs }, out) {
   return place(builtModule(native), out, `linux-${process.arch}`, 'korvel-input.glibc.node');
 }
 
+// MSVC, the architecture of the runner (x64 or arm64).
+function buildWindows({ native, nodeArgs }, out) {
+  nodeGyp(['rebuild', '--directory', native, `--arch=${process.arch}`, ...nodeArgs]);
+  return place(builtModule(native), out, `win32-${process.arch}`, 'korvel-input.node');
+}
+
 function prebuild(out = ROOT) {
   const staged = stage();
   try {
     if (process.platform === 'darwin') return buildMac(staged, out);
+    if (process.platform === 'win32') return buildWindows(staged, out);
     if (process.platform === 'linux') return buildLinux(staged, out);
     throw new Error(`no prebuild recipe for ${process.platform}`);
   } finally {

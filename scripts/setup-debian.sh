@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # What building, running and testing the module needs on Debian or Ubuntu:
 # a compiler, the XCB headers, an X server without a screen (Xvfb), and
-# mmdebstrap for the Debian 11 root that the portable Linux binary is built in.
+# mmdebstrap for the Debian 11 root that the portable Linux binary is built in,
+# and mingw-w64 with Wine for the Windows module and its tests.
 set -euo pipefail
 packages=(
   build-essential python3 clang
@@ -9,6 +10,7 @@ packages=(
   xvfb xauth x11-xserver-utils x11-xkb-utils
   valgrind
   mmdebstrap debian-archive-keyring
+  g++-mingw-w64-x86-64 wine wine64
 )
 sudo=""
 [ "$(id -u)" = 0 ] || sudo="sudo"

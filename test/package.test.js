@@ -18,12 +18,14 @@ test('the typings accept every command shape and reject wrong ones', () => {
   assert.equal(result.status, 0, result.stdout + result.stderr);
 });
 
-test('the workflow runs on current runner labels and makes one universal Mac binary', () => {
+test('the workflow runs on current runner labels, makes one universal Mac binary and the Windows ones', () => {
   const workflow = YAML.parse(fs.readFileSync(path.join(ROOT, '.github', 'workflows', 'build.yml'), 'utf8'));
   const matrix = workflow.jobs.build.strategy.matrix.include;
   const runners = matrix.map((entry) => entry.runner);
   for (const retired of ['macos-13', 'macos-12', 'ubuntu-20.04']) assert.ok(!runners.includes(retired), `${retired} is retired`);
-  assert.ok(runners.includes('macos-14') && runners.includes('macos-15-intel') && runners.includes('ubuntu-24.04') && runners.includes('ubuntu-24.04-arm'));
+  for (const runner of ['macos-14', 'macos-15-intel', 'ubuntu-24.04', 'ubuntu-24.04-arm', 'windows-2022', 'windows-11-arm']) {
+    assert.ok(matrix.some((entry) => entry.runner === runner && (entry.prebuild || runner === 'macos-15-intel')), runner);
+  }
   // One job alone uploads the darwin file, so no upload overwrites another.
   assert.equal(matrix.filter((entry) => entry.runner.startsWith('macos') && entry.prebuild).length, 1);
   const steps = workflow.jobs.build.steps.map((step) => step.run || step.uses);
