@@ -79,7 +79,10 @@ function windowsNode() {
 
 function wineEnv() {
   const prefix = process.env.WINEPREFIX || path.join(CACHE, 'wine');
-  return { ...process.env, WINEPREFIX: prefix, WINEDEBUG: process.env.WINEDEBUG || '-all', WINEDLLOVERRIDES: 'mscoree,mshtml=' };
+  const env = { ...process.env, WINEPREFIX: prefix, WINEDEBUG: process.env.WINEDEBUG || '-all', WINEDLLOVERRIDES: 'mscoree,mshtml=' };
+  // Sanitizer runtimes preloaded into our own Node are not for Wine's loader.
+  delete env.LD_PRELOAD;
+  return env;
 }
 
 // A prefix that says Windows 10 (Node refuses older ones), made once.
