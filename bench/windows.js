@@ -21,8 +21,7 @@ async function main() {
   }
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'korvel-winbench-'));
   const server = await startServer({ width: W, height: H });
-  const env = { ...windows.wineEnv(), ...server.env, WINEPREFIX: path.join(work, 'prefix') };
-  delete env.LD_PRELOAD;
+  const env = windows.wineEnv({ ...server.env, WINEPREFIX: path.join(work, 'prefix') });
   try {
     windows.readyPrefix(env);
     const addon = windows.build();

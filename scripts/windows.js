@@ -77,9 +77,10 @@ function windowsNode() {
   return exe;
 }
 
-function wineEnv() {
-  const prefix = process.env.WINEPREFIX || path.join(CACHE, 'wine');
-  const env = { ...process.env, WINEPREFIX: prefix, WINEDEBUG: process.env.WINEDEBUG || '-all', WINEDLLOVERRIDES: 'mscoree,mshtml=' };
+// The environment for Wine, from `base` (ours by default).
+function wineEnv(base = process.env) {
+  const prefix = base.WINEPREFIX || path.join(CACHE, 'wine');
+  const env = { ...base, WINEPREFIX: prefix, WINEDEBUG: base.WINEDEBUG || '-all', WINEDLLOVERRIDES: 'mscoree,mshtml=' };
   // Sanitizer runtimes preloaded into our own Node are not for Wine's loader.
   delete env.LD_PRELOAD;
   return env;

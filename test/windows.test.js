@@ -32,7 +32,7 @@ test.before(async () => {
   assert.equal(built.status, 0, built.stderr);
   server = await startServer({ width: W, height: H });
   // One prefix for the run: making one takes about ten seconds.
-  env = { ...windows.wineEnv(), ...server.env, WINEPREFIX: path.join(work, 'prefix') };
+  env = windows.wineEnv({ ...server.env, WINEPREFIX: path.join(work, 'prefix') });
   windows.readyPrefix(env);
 });
 
