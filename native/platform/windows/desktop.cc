@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace korvel_windows {
@@ -41,39 +42,93 @@ class PhysicalPixels {
   HANDLE previous_ = nullptr;
 };
 
-}  // namespace
+// The desktop's geometry, read at most once a second: each read is several
+// calls to the window system (its server, under Wine), and a display change
+// is followed within that time.
+constexpr double kGeometrySeconds = 1;
+// How long an answer about the input desktop holds; posting that the system
+// refuses meanwhile shows at the next trust check all the same.
+constexpr double kDesktopSeconds = 0.25;
 
-bool InputDesktopReachable() {
-  HDESK desktop = OpenInputDesktop(0, FALSE, DESKTOP_JOURNALPLAYBACK);
-  if (desktop == nullptr) return false;
-  CloseDesktop(desktop);
-  return true;
+struct Geometry {
+  CGRect primary{};
+  double left = 0;
+  double top = 0;
+  double width = 1;
+  double height = 1;
+};
+
+SRWLOCK lock = SRWLOCK_INIT;
+Geometry geometry;
+double geometry_read_at = -kGeometrySeconds;
+bool desktop_reachable = false;
+double desktop_checked_at = -kDesktopSeconds;
+
+double Now() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-CGRect PrimaryMonitor() {
+class Locked {
+ public:
+  Locked() { AcquireSRWLockExclusive(&lock); }
+  ~Locked() { ReleaseSRWLockExclusive(&lock); }
+  Locked(const Locked&) = delete;
+  Locked& operator=(const Locked&) = delete;
+};
+
+Geometry ReadGeometry() {
   const PhysicalPixels physical;
+  Geometry read;
   MONITORINFO info{};
   info.cbSize = sizeof info;
   const HMONITOR primary = MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
-  if (primary == nullptr || !GetMonitorInfoW(primary, &info)) return CGRect{};
-  const RECT& r = info.rcMonitor;
-  return CGRect{{static_cast<double>(r.left), static_cast<double>(r.top)},
-                {static_cast<double>(r.right - r.left), static_cast<double>(r.bottom - r.top)}};
+  if (primary != nullptr && GetMonitorInfoW(primary, &info)) {
+    const RECT& r = info.rcMonitor;
+    read.primary = CGRect{{static_cast<double>(r.left), static_cast<double>(r.top)},
+                          {static_cast<double>(r.right - r.left), static_cast<double>(r.bottom - r.top)}};
+  }
+  read.left = GetSystemMetrics(SM_XVIRTUALSCREEN);
+  read.top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+  read.width = std::max(1, GetSystemMetrics(SM_CXVIRTUALSCREEN));
+  read.height = std::max(1, GetSystemMetrics(SM_CYVIRTUALSCREEN));
+  return read;
 }
 
+Geometry CurrentGeometry() {
+  const Locked locked;
+  const double now = Now();
+  if (now - geometry_read_at >= kGeometrySeconds) {
+    geometry = ReadGeometry();
+    geometry_read_at = now;
+  }
+  return geometry;
+}
+
+}  // namespace
+
+bool InputDesktopReachable() {
+  const Locked locked;
+  const double now = Now();
+  if (now - desktop_checked_at >= kDesktopSeconds) {
+    HDESK desktop = OpenInputDesktop(0, FALSE, DESKTOP_JOURNALPLAYBACK);
+    desktop_reachable = desktop != nullptr;
+    if (desktop != nullptr) CloseDesktop(desktop);
+    desktop_checked_at = now;
+  }
+  return desktop_reachable;
+}
+
+CGRect PrimaryMonitor() { return CurrentGeometry().primary; }
+
 Normalized NormalizedPixel(CGPoint point) {
-  const PhysicalPixels physical;
-  const double left = GetSystemMetrics(SM_XVIRTUALSCREEN);
-  const double top = GetSystemMetrics(SM_YVIRTUALSCREEN);
-  const double width = std::max(1, GetSystemMetrics(SM_CXVIRTUALSCREEN));
-  const double height = std::max(1, GetSystemMetrics(SM_CYVIRTUALSCREEN));
+  const Geometry desktop = CurrentGeometry();
   // Windows takes n to the pixel floor(n * size / 65536): the smallest n
   // that reaches pixel p is ceil(p * 65536 / size), and it stays on p.
   const auto axis = [](double coordinate, double origin, double size) {
     const double pixel = std::clamp(std::nearbyint(coordinate) - origin, 0.0, size - 1);
     return static_cast<int32_t>(std::clamp(std::ceil(pixel * 65536 / size), 0.0, 65535.0));
   };
-  return Normalized{axis(point.x, left, width), axis(point.y, top, height)};
+  return Normalized{axis(point.x, desktop.left, desktop.width), axis(point.y, desktop.top, desktop.height)};
 }
 
 }  // namespace korvel_windows

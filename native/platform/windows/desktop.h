@@ -10,11 +10,12 @@
 namespace korvel_windows {
 
 // This process can reach the input desktop (not the secure desktop of a UAC
-// prompt or the lock screen).
+// prompt or the lock screen), as seen within the last quarter second.
 bool InputDesktopReachable();
 
 // The primary monitor in physical pixels, in virtual-desktop coordinates,
-// whatever DPI awareness the host process has.
+// whatever DPI awareness the host process has; read again within a second
+// of a display change.
 CGRect PrimaryMonitor();
 
 // The 0-65535 coordinates over the virtual desktop that land on the pixel
