@@ -6,6 +6,8 @@
 #include <chrono>
 #include <cmath>
 
+#include "locked.h"
+
 namespace korvel_windows {
 namespace {
 
@@ -68,14 +70,6 @@ double Now() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-class Locked {
- public:
-  Locked() { AcquireSRWLockExclusive(&lock); }
-  ~Locked() { ReleaseSRWLockExclusive(&lock); }
-  Locked(const Locked&) = delete;
-  Locked& operator=(const Locked&) = delete;
-};
-
 Geometry ReadGeometry() {
   const PhysicalPixels physical;
   Geometry read;
@@ -95,7 +89,7 @@ Geometry ReadGeometry() {
 }
 
 Geometry CurrentGeometry() {
-  const Locked locked;
+  const Locked locked(lock);
   const double now = Now();
   if (now - geometry_read_at >= kGeometrySeconds) {
     geometry = ReadGeometry();
@@ -107,7 +101,7 @@ Geometry CurrentGeometry() {
 }  // namespace
 
 bool InputDesktopReachable() {
-  const Locked locked;
+  const Locked locked(lock);
   const double now = Now();
   if (now - desktop_checked_at >= kDesktopSeconds) {
     HDESK desktop = OpenInputDesktop(0, FALSE, DESKTOP_JOURNALPLAYBACK);

@@ -9,6 +9,7 @@
 #include "../common/text.h"
 #include "desktop.h"
 #include "keys.h"
+#include "locked.h"
 
 namespace korvel_windows {
 namespace {
@@ -30,14 +31,6 @@ struct Held {
   bool right = false;
   bool after_carriage_return = false;
 } held;
-
-class Locked {
- public:
-  Locked() { AcquireSRWLockExclusive(&lock); }
-  ~Locked() { ReleaseSRWLockExclusive(&lock); }
-  Locked(const Locked&) = delete;
-  Locked& operator=(const Locked&) = delete;
-};
 
 // One SendInput call, so that no other input comes between its events.
 void Send(std::vector<INPUT>& inputs) {
@@ -171,7 +164,7 @@ void AddKeyEvent(std::vector<INPUT>& inputs, const __CGEvent& event) {
 bool WasBlocked() { return blocked.exchange(false); }
 
 void PlayEvent(const __CGEvent& event) {
-  const Locked locked;
+  const Locked locked(lock);
   std::vector<INPUT> inputs;
   if (event.kind != __CGEvent::Kind::Key || !event.hasText) held.after_carriage_return = false;
   switch (event.kind) {
@@ -189,7 +182,7 @@ void PlayEvent(const __CGEvent& event) {
 }
 
 void ReleaseEverything() {
-  const Locked locked;
+  const Locked locked(lock);
   std::vector<INPUT> inputs;
   for (size_t vk = 0; vk < held.keys.size(); ++vk) {
     if (held.keys[vk]) inputs.push_back(Key(static_cast<uint16_t>(vk), 0, false, false));
