@@ -107,10 +107,15 @@ test('the pointer: corners and centre, clicks, a double click, a drag, the wheel
     'button right-down 959 539', 'button right-up 959 539',
     'button left-down 640 180', 'button left-up 640 180', 'button left-double 640 180', 'button left-up 640 180',
   ]);
-  // The drag: down at its start, every step with the button held, up at its end.
-  const drag = lines.slice(lines.indexOf('button left-down 128 72'), lines.indexOf('button left-up 256 216') + 1);
-  // (Windows merges the moves in a window's queue: only some of the steps show.)
-  assert.ok(moves(drag).length > 0 && drag.at(-1) === 'button left-up 256 216', lines.join('\n'));
+  // The drag: down at its start, steps with the button held, up, the pointer
+  // at its end. (Windows merges the moves in a window's queue, so only some
+  // steps show; and Wine, which keeps the X pointer in step with its own,
+  // may tell the last step's place with the release under load.)
+  const down = lines.indexOf('button left-down 128 72');
+  const up = lines.findIndex((line, i) => i > down && line.startsWith('button left-up'));
+  assert.ok(down >= 0 && up > down && moves(lines.slice(down, up)).length > 0, lines.join('\n'));
+  const wheel = lines.findIndex((line) => line.startsWith('wheel '));
+  assert.ok(lines.slice(up, wheel).some((line) => line === 'button left-up 256 216' || line === 'move 256 216'), lines.join('\n'));
   assert.deepEqual(of(lines, 'wheel '), ['wheel -360', 'wheel 240']);
   assert.equal(lines.at(-1), 'held');
 });
