@@ -26,7 +26,6 @@ struct SpareKey {
   uint32_t keysym = 0;        // 0: nothing of ours on it
   double ready_at = 0;        // clients have taken in its mapping
   double reusable_at = 0;     // clients have handled its last press
-  double used_at = 0;
 };
 
 struct KeyboardState {

@@ -156,9 +156,8 @@ SpareKey* SpareKeyFor(const std::vector<uint32_t>& keysyms, size_t at) {
 }
 
 void NotePress(SpareKey& key) {
-  key.used_at = Now();
   key.reusable_at = session.clients_done_at + kReuseMarginSeconds;
-  session.spare_used_at = key.used_at;
+  session.spare_used_at = Now();
 }
 
 void KeepSpareKeys() {
