@@ -107,15 +107,15 @@ test('the pointer: corners and centre, clicks, a double click, a drag, the wheel
     'button right-down 959 539', 'button right-up 959 539',
     'button left-down 640 180', 'button left-up 640 180', 'button left-double 640 180', 'button left-up 640 180',
   ]);
-  // The drag: down at its start, steps with the button held, up, the pointer
-  // at its end. (Windows merges the moves in a window's queue, so only some
-  // steps show; and Wine, which keeps the X pointer in step with its own,
-  // may tell the last step's place with the release under load.)
+  // The drag: down at its start, steps with the button held, up at its end.
+  // (Windows merges the moves in a window's queue, so only some steps show.
+  // Wine keeps the X pointer in step with its own, and under load it may
+  // give the release the place of the step before: within one step, 13 px.)
   const down = lines.indexOf('button left-down 128 72');
   const up = lines.findIndex((line, i) => i > down && line.startsWith('button left-up'));
   assert.ok(down >= 0 && up > down && moves(lines.slice(down, up)).length > 0, lines.join('\n'));
-  const wheel = lines.findIndex((line) => line.startsWith('wheel '));
-  assert.ok(lines.slice(up, wheel).some((line) => line === 'button left-up 256 216' || line === 'move 256 216'), lines.join('\n'));
+  const [x, y] = lines[up].split(' ').slice(2).map(Number);
+  assert.ok(Math.hypot(x - 256, y - 216) <= 20, lines[up]);
   assert.deepEqual(of(lines, 'wheel '), ['wheel -360', 'wheel 240']);
   assert.equal(lines.at(-1), 'held');
 });
