@@ -110,7 +110,7 @@ test('the pointer: corners and centre, clicks, a double click, a drag, the wheel
   // The drag: down at its start, steps with the button held, up at its end.
   // (Windows merges the moves in a window's queue, so only some steps show.
   // Wine keeps the X pointer in step with its own, and under load it may
-  // give the release the place of the step before: within one step, 13 px.)
+  // give the release the place of the step before: within one step, 19 px.)
   const down = lines.indexOf('button left-down 128 72');
   const up = lines.findIndex((line, i) => i > down && line.startsWith('button left-up'));
   assert.ok(down >= 0 && up > down && moves(lines.slice(down, up)).length > 0, lines.join('\n'));
