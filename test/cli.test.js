@@ -52,7 +52,7 @@ test('a file that starts with a byte order mark runs from its first line', () =>
   assert.deepEqual(result.posted.map((e) => e.x), [0, 799]);
 });
 
-test('a reader of its messages that goes away does not stop the commands', () => {
+test('a reader of its messages that goes away does not stop the commands', { skip: process.platform === 'win32' && 'needs a POSIX shell' }, () => {
   const input = `${lines('not json', ...Array.from({ length: 200 }, () => ({ type: 'move', x: 1, y: 1 })), 'also not json')}\n`;
   const dump = path.join(dir, `posted-closed-${process.hrtime.bigint()}.json`);
   // stderr goes to a pipe whose reader has already gone (head -c 0).

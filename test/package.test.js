@@ -154,7 +154,8 @@ test('with no fitting binary require fails at once and says what to run; that bu
     const built = spawnSync(process.execPath, [path.join(copy, 'bin', 'korvel-input-build.js')], { cwd: work, encoding: 'utf8' });
     assert.notEqual(built.status, 0);
     const output = built.stdout + built.stderr;
-    assert.match(output, /move\.cc:\d+:\d+: error: #error deliberately broken for the test/);
+    // gcc, clang and MSVC each say it their way, with the file and line.
+    assert.match(output, /move\.cc[:(]\d+.*error.*deliberately broken for the test/);
     assert.match(output, /korvel-input-build: the build failed/);
   } finally {
     fs.rmSync(work, { recursive: true, force: true });
