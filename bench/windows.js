@@ -25,14 +25,8 @@ async function main() {
   try {
     windows.readyPrefix(env);
     const addon = windows.build();
-    const exe = (name, source) => {
-      const output = path.join(work, `${name}.exe`);
-      const built = spawnSync('x86_64-w64-mingw32-gcc', ['-municode', '-mwindows', '-O2', '-o', output, source, '-luser32'], { encoding: 'utf8' });
-      if (built.status !== 0) throw new Error(built.stderr);
-      return output;
-    };
-    const listenerExe = exe('listener', path.join(__dirname, '..', 'test', 'fixtures', 'win-listener.c'));
-    const floorExe = exe('floor', path.join(__dirname, 'fixtures', 'sendinput_floor.c'));
+    const listenerExe = windows.buildProgram(path.join(__dirname, '..', 'test', 'fixtures', 'win-listener.c'), path.join(work, 'listener.exe'));
+    const floorExe = windows.buildProgram(path.join(__dirname, 'fixtures', 'sendinput_floor.c'), path.join(work, 'floor.exe'));
     const seen = path.join(work, 'seen');
     fs.writeFileSync(`${seen}.size`, JSON.stringify({ width: W, height: H }));
     const listener = spawn('wine', [listenerExe, windows.windowsPath(seen), windows.windowsPath(`${seen}.stop`)], { env, stdio: 'ignore' });

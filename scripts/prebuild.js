@@ -14,7 +14,6 @@ const os = require('node:os');
 const path = require('node:path');
 const { ensureRoot, runInRoot } = require('./debian-root');
 
-
 const ROOT = path.join(__dirname, '..');
 const NODE_GYP = require.resolve('node-gyp/bin/node-gyp.js');
 const PORTABLE_SUITE = 'bullseye';

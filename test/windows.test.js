@@ -27,9 +27,7 @@ test.before(async () => {
   if (skip) return;
   work = fs.mkdtempSync(path.join(os.tmpdir(), 'korvel-windows-'));
   addon = windows.build();
-  listenerExe = path.join(work, 'listener.exe');
-  const built = spawnSync('x86_64-w64-mingw32-gcc', ['-municode', '-mwindows', '-O2', '-Wall', '-Werror', '-o', listenerExe, path.join(__dirname, 'fixtures', 'win-listener.c'), '-luser32'], { encoding: 'utf8' });
-  assert.equal(built.status, 0, built.stderr);
+  listenerExe = windows.buildProgram(path.join(__dirname, 'fixtures', 'win-listener.c'), path.join(work, 'listener.exe'));
   server = await startServer({ width: W, height: H });
   // One prefix for the run: making one takes about ten seconds.
   env = windows.wineEnv({ ...server.env, WINEPREFIX: path.join(work, 'prefix') });

@@ -17,6 +17,7 @@ constexpr size_t kFakeInputBytes = 36;
 constexpr double kClientKeySeconds = 0.02;
 constexpr double kMostClientLagSeconds = 3;
 constexpr size_t kLatchLockBytes = 16;
+constexpr size_t kKeyMappingBytes = 16;
 
 constexpr CGEventFlags kModifierFlags[kModifierCount] = {
     kCGEventFlagMaskShift, kCGEventFlagMaskControl, kCGEventFlagMaskAlternate,
@@ -91,6 +92,13 @@ void HoldModifiers(CGEventFlags flags) {
     FakeKey(session.keymap.modifiers[modifier], wanted);
     session.held_modifiers[modifier] = wanted;
   }
+}
+
+void MapKeycode(xcb_keycode_t keycode, uint32_t keysym) {
+  if (session.connection == nullptr) return;
+  const xcb_keysym_t both[2] = {keysym, keysym};
+  Queue(kKeyMappingBytes);
+  Xcb().xcb_change_keyboard_mapping(session.connection, 1, keycode, 2, both);
 }
 
 void LockCaps(bool locked) {

@@ -99,7 +99,6 @@ void WriteProperty(xcb_atom_t atom, xcb_atom_t type, const std::vector<uint32_t>
 // What a process that is gone left: let go of it, and its spare keys are
 // cleared for whoever needs one.
 void Repair(const Record& record, std::vector<xcb_keycode_t>& freed) {
-  const xcb_keysym_t none[2] = {0, 0};
   for (const uint32_t keycode : record.keys) {
     if (keycode < 256) FakeKey(static_cast<xcb_keycode_t>(keycode), false);
   }
@@ -109,8 +108,7 @@ void Repair(const Record& record, std::vector<xcb_keycode_t>& freed) {
   if (record.caps_cleared) LockCaps(true);
   for (const uint32_t keycode : record.spare) {
     if (keycode < 8 || keycode > 255) continue;
-    Queue(16);
-    Xcb().xcb_change_keyboard_mapping(session.connection, 1, static_cast<xcb_keycode_t>(keycode), 2, none);
+    MapKeycode(static_cast<xcb_keycode_t>(keycode), 0);
     freed.push_back(static_cast<xcb_keycode_t>(keycode));
   }
   // Releasing their keys is not ours to remember.

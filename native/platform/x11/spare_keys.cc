@@ -7,6 +7,7 @@
 #include <limits>
 #include <thread>
 
+#include "input.h"
 #include "owners.h"
 
 namespace korvel_x11 {
@@ -23,7 +24,8 @@ constexpr double kIdleSeconds = 5;
 // With no spare key to be had, another process may let go of one so soon.
 constexpr double kWaitForKeySeconds = 1;
 constexpr double kRetrySeconds = 0.1;
-constexpr size_t kKeyMappingBytes = 16;
+// While we hold some keys, the display is asked for more at most this often.
+constexpr double kClaimIntervalSeconds = 1;
 
 constexpr size_t kNever = std::numeric_limits<size_t>::max();
 
@@ -60,10 +62,7 @@ void SayUntypable(uint32_t keysym) {
 }
 
 void Map(SpareKey& key, uint32_t keysym) {
-  // Both levels: a lone keysym would be case-folded on the shifted one.
-  const xcb_keysym_t both[2] = {keysym, keysym};
-  Queue(kKeyMappingBytes);
-  Xcb().xcb_change_keyboard_mapping(session.connection, 1, key.keycode, 2, both);
+  MapKeycode(key.keycode, keysym);
   key.keysym = keysym;
 }
 
@@ -72,7 +71,7 @@ void Map(SpareKey& key, uint32_t keysym) {
 // waits a little for another process to let go of one.
 void GrowPool(size_t needed, size_t usable) {
   if (usable >= needed) return;
-  if (!session.spare.empty() && Now() - session.claimed_at < kRetrySeconds * 10) return;
+  if (!session.spare.empty() && Now() - session.claimed_at < kClaimIntervalSeconds) return;
   session.claimed_at = Now();
   ClaimSpareKeys(needed - usable);
   const double give_up_at = Now() + kWaitForKeySeconds;
@@ -122,20 +121,12 @@ void MapAhead(const std::vector<uint32_t>& keysyms, size_t at) {
   }
   SleepUntil(start_at);
   for (const auto& [key, keysym] : batch) Map(*key, keysym);
-  // The settle counts from when the server has applied the mappings and
-  // told the clients, not from when we sent them.
+  // Once the server has applied the mappings and told the clients.
   if (!RoundTrip()) return;
   // A client that lags reaches the mapping change only once it has handled
   // the keys before it, and takes it in from then on.
   const double ready_at = std::max(Now(), session.clients_done_at) + kMappingSettleSeconds;
   for (const auto& entry : batch) entry.first->ready_at = ready_at;
-}
-
-void Clear(SpareKey& key) {
-  const xcb_keysym_t none[2] = {0, 0};
-  Queue(kKeyMappingBytes);
-  Xcb().xcb_change_keyboard_mapping(session.connection, 1, key.keycode, 2, none);
-  key.keysym = 0;
 }
 
 }  // namespace
@@ -177,7 +168,7 @@ void ReleaseSpareKeys() {
   }
   SleepUntil(done_at);
   for (SpareKey& key : session.spare) {
-    if (key.keysym != 0) Clear(key);
+    if (key.keysym != 0) Map(key, 0);
   }
   session.spare.clear();
   session.record_stale = true;
