@@ -103,31 +103,28 @@ void AddText(std::vector<INPUT>& inputs, std::u16string_view text) {
   held.after_carriage_return = !text.empty() && text.back() == u'\r';
 }
 
+// The move and the button in one mouse input, so the button goes with the
+// place it was pressed at.
 void AddMouse(std::vector<INPUT>& inputs, const __CGEvent& event) {
   const Normalized to = NormalizedPixel(event.position);
-  INPUT move{};
-  move.type = INPUT_MOUSE;
-  move.mi.dx = to.x;
-  move.mi.dy = to.y;
-  move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK;
-  inputs.push_back(move);
+  INPUT mouse{};
+  mouse.type = INPUT_MOUSE;
+  mouse.mi.dx = to.x;
+  mouse.mi.dy = to.y;
+  mouse.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK;
   // Windows has no click state: it times double clicks itself, from the
   // system's double-click time and distance, so two quick press and release
   // pairs at one place are a double click there.
-  DWORD button = 0;
   switch (event.type) {
-    case kCGEventLeftMouseDown: button = MOUSEEVENTF_LEFTDOWN; held.left = true; break;
-    case kCGEventLeftMouseUp: button = MOUSEEVENTF_LEFTUP; held.left = false; break;
-    case kCGEventRightMouseDown: button = MOUSEEVENTF_RIGHTDOWN; held.right = true; break;
-    case kCGEventRightMouseUp: button = MOUSEEVENTF_RIGHTUP; held.right = false; break;
+    case kCGEventLeftMouseDown: mouse.mi.dwFlags |= MOUSEEVENTF_LEFTDOWN; held.left = true; break;
+    case kCGEventLeftMouseUp: mouse.mi.dwFlags |= MOUSEEVENTF_LEFTUP; held.left = false; break;
+    case kCGEventRightMouseDown: mouse.mi.dwFlags |= MOUSEEVENTF_RIGHTDOWN; held.right = true; break;
+    case kCGEventRightMouseUp: mouse.mi.dwFlags |= MOUSEEVENTF_RIGHTUP; held.right = false; break;
     case kCGEventMouseMoved:
     case kCGEventLeftMouseDragged:
-      return;
+      break;
   }
-  INPUT press{};
-  press.type = INPUT_MOUSE;
-  press.mi.dwFlags = button;
-  inputs.push_back(press);
+  inputs.push_back(mouse);
 }
 
 void AddWheel(std::vector<INPUT>& inputs, const __CGEvent& event) {
