@@ -14,8 +14,9 @@ namespace korvel_x11 {
 namespace {
 
 // After a client has reached a new mapping in its queue: clients that take
-// it in on their own time (Chromium) have it by then.
-constexpr double kMappingSettleSeconds = 0.05;
+// it in on their own time (Chromium, some tens of ms) have it by then, with
+// room for a busy machine's scheduling delays.
+constexpr double kMappingSettleSeconds = 0.1;
 // Added to the time by which a lagging client has handled a key's last press
 // before the key is mapped to another character.
 constexpr double kReuseMarginSeconds = 0.1;
