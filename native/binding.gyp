@@ -70,6 +70,7 @@
         ["OS=='win'", {
           "sources": [
             "platform/events.cc",
+            "platform/common/clock.cc",
             "platform/common/text.cc",
             "platform/common/module.cc",
             "platform/windows/keys.cc",
@@ -83,6 +84,19 @@
         ["OS!='mac' and OS!='win'", {
           "sources": [
             "platform/events.cc",
+            "platform/common/clock.cc",
+            "platform/common/evdev_keys.cc",
+            "platform/linux/choice.cc",
+            "platform/linux/face.cc",
+            "platform/wayland/client.cc",
+            "platform/wayland/xkb.cc",
+            "platform/wayland/display.cc",
+            "platform/wayland/wlroots/protocols.cc",
+            "platform/wayland/wlroots/connection.cc",
+            "platform/wayland/wlroots/pointer.cc",
+            "platform/wayland/wlroots/keyboard.cc",
+            "platform/wayland/wlroots/session.cc",
+            "platform/wayland/wlroots/backend.cc",
             "platform/x11/library.cc",
             "platform/x11/connection.cc",
             "platform/x11/bounds.cc",

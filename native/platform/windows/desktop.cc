@@ -6,10 +6,13 @@
 #include <chrono>
 #include <cmath>
 
+#include "../common/clock.h"
 #include "locked.h"
 
 namespace korvel_windows {
 namespace {
+
+using korvel_platform::Now;
 
 using SetThreadDpiAwarenessContextFunction = HANDLE(WINAPI*)(HANDLE);
 // DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2, and the older per-monitor one.
@@ -65,10 +68,6 @@ Geometry geometry;
 double geometry_read_at = -kGeometrySeconds;
 bool desktop_reachable = false;
 double desktop_checked_at = -kDesktopSeconds;
-
-double Now() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 Geometry ReadGeometry() {
   const PhysicalPixels physical;

@@ -17,9 +17,7 @@ namespace {
 using korvel_platform::CodePoints;
 using korvel_platform::IsLineEnd;
 
-constexpr CGEventFlags kModifierFlags[kModifierCount] = {
-    kCGEventFlagMaskShift, kCGEventFlagMaskControl, kCGEventFlagMaskAlternate,
-    kCGEventFlagMaskCommand};
+using korvel_platform::kModifierFlags;
 
 SRWLOCK lock = SRWLOCK_INIT;
 std::atomic<bool> blocked{false};

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "../common/modifiers.h"
+
 namespace korvel_windows {
 
 struct PhysicalKey {
@@ -19,7 +21,8 @@ PhysicalKey KeyFor(uint16_t mac_code);
 // The virtual key the active layout gives the physical key.
 uint16_t VirtualKeyOf(const PhysicalKey& key);
 
-enum Modifier { kShift, kControl, kAlt, kWindows, kModifierCount };
+using korvel_platform::kModifierCount;
+using korvel_platform::Modifier;
 PhysicalKey ModifierKey(Modifier modifier);
 uint16_t ModifierVirtualKey(Modifier modifier);
 

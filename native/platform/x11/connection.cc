@@ -19,12 +19,6 @@ namespace korvel_x11 {
 
 Session session;
 
-double Now() {
-  return std::chrono::duration<double>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
-
 namespace {
 
 constexpr uint8_t kLockMask = XCB_MOD_MASK_LOCK;

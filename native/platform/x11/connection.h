@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "../common/clock.h"
 #include "../events.h"
 #include "keymap.h"
 #include "library.h"
@@ -18,8 +19,7 @@ namespace korvel_x11 {
 // A server that has not answered by then is taken as stalled.
 constexpr double kReplySeconds = 1;
 
-// Monotonic seconds.
-double Now();
+using korvel_platform::Now;
 
 struct SpareKey {
   xcb_keycode_t keycode;

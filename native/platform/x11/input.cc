@@ -19,9 +19,7 @@ constexpr double kMostClientLagSeconds = 3;
 constexpr size_t kLatchLockBytes = 16;
 constexpr size_t kKeyMappingBytes = 16;
 
-constexpr CGEventFlags kModifierFlags[kModifierCount] = {
-    kCGEventFlagMaskShift, kCGEventFlagMaskControl, kCGEventFlagMaskAlternate,
-    kCGEventFlagMaskCommand};
+using korvel_platform::kModifierFlags;
 
 void FakeInput(uint8_t type, uint8_t detail, xcb_window_t window, int16_t x, int16_t y) {
   if (session.connection == nullptr) return;

@@ -9,8 +9,6 @@
 namespace korvel_x11 {
 namespace {
 
-constexpr uint32_t kUnicodeKeysym = 0x01000000;
-
 struct MacKey {
   uint16_t mac_code;
   const char* xkb_name;  // the physical key, whatever the layout prints on it
@@ -137,12 +135,6 @@ xcb_keycode_t Named(const Names& names, const char* xkb_name) {
 }
 
 }  // namespace
-
-uint32_t KeysymFor(uint32_t code_point) {
-  const bool latin1 = (code_point >= 0x20 && code_point <= 0x7E) ||
-                      (code_point >= 0xA0 && code_point <= 0xFF);
-  return latin1 ? code_point : kUnicodeKeysym | code_point;
-}
 
 Keymap LoadKeymap(bool with_xkb, const std::vector<xcb_keycode_t>& ours) {
   const Names names = with_xkb ? ReadNames() : Names();

@@ -8,6 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "../common/keysyms.h"
+#include "../common/modifiers.h"
 #include "library.h"
 
 namespace korvel_x11 {
@@ -17,7 +19,12 @@ struct KeyPlace {
   bool shifted;  // level 2 of its group
 };
 
-enum Modifier { kShift, kControl, kAlt, kSuper, kModifierCount };
+using korvel_platform::kAlt;
+using korvel_platform::kControl;
+using korvel_platform::kModifierCount;
+using korvel_platform::kShift;
+using korvel_platform::kSuper;
+using korvel_platform::Modifier;
 
 struct Keymap {
   // Indexed by Mac virtual key code; 0 where this server has no such key.
@@ -33,9 +40,7 @@ struct Keymap {
   std::vector<xcb_keycode_t> spare;
 };
 
-// Latin-1 keysyms are the code points themselves; every other character
-// has its Unicode keysym.
-uint32_t KeysymFor(uint32_t code_point);
+using korvel_platform::KeysymFor;
 
 // Reads the keyboard of the connected server (a few round trips). The
 // keycodes in `ours` carry characters we mapped: they count as spare.

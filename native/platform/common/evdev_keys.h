@@ -1,0 +1,27 @@
+// The Linux input (evdev) code of each physical key in the key table, as a
+// US keyboard has it; the layout decides what each one types.
+#ifndef KORVEL_PLATFORM_COMMON_EVDEV_KEYS_H_
+#define KORVEL_PLATFORM_COMMON_EVDEV_KEYS_H_
+
+#include <cstdint>
+
+#include "modifiers.h"
+
+namespace korvel_platform {
+
+// 0 where the key table has no such key.
+uint32_t EvdevKeyFor(uint16_t mac_code);
+
+// The left-hand modifier keys.
+uint32_t EvdevModifierKey(Modifier modifier);
+
+constexpr uint32_t kEvdevReturn = 28;
+constexpr uint32_t kEvdevTab = 15;
+
+// Pointer buttons.
+constexpr uint32_t kEvdevLeftButton = 0x110;
+constexpr uint32_t kEvdevRightButton = 0x111;
+
+}  // namespace korvel_platform
+
+#endif  // KORVEL_PLATFORM_COMMON_EVDEV_KEYS_H_

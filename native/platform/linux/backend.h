@@ -1,0 +1,31 @@
+// What each Linux backend offers the chooser: the platform operations of one
+// input route (X11, wlroots), and the name that KORVEL_INPUT_BACKEND uses.
+#ifndef KORVEL_PLATFORM_LINUX_BACKEND_H_
+#define KORVEL_PLATFORM_LINUX_BACKEND_H_
+
+#include "../events.h"
+
+namespace korvel_linux {
+
+// Whether a Wayland compositor offers a route.
+enum class Offer { kUnreachable, kNotOffered, kOffered };
+
+struct Backend {
+  const char* name;
+  // Null for routes that do not depend on what a compositor offers.
+  Offer (*offer)();
+  // Input can be posted now (connecting if needed).
+  bool (*trusted)();
+  // The main display in the route's own coordinates; zero when unknown.
+  CGRect (*main_display)();
+  void (*play)(const __CGEvent& event);
+  // Lets go of everything held and disconnects; harmless when never used.
+  void (*teardown)();
+};
+
+const Backend& X11Backend();
+const Backend& WlrootsBackend();
+
+}  // namespace korvel_linux
+
+#endif  // KORVEL_PLATFORM_LINUX_BACKEND_H_

@@ -1,0 +1,44 @@
+// The platform operations on Linux, played by the backend chosen for the
+// process; the handlers never learn which one it is.
+#include "../events.h"
+#include "choice.h"
+
+namespace korvel_platform {
+
+bool MayCreate() { return true; }
+void Observe(const Operation&) {}
+
+void Play(const __CGEvent& event) {
+  if (const korvel_linux::Backend* backend = korvel_linux::ChosenBackend()) backend->play(event);
+}
+
+void Teardown() { korvel_linux::TeardownAll(); }
+
+}  // namespace korvel_platform
+
+namespace {
+
+bool Trusted() {
+  const korvel_linux::Backend* backend = korvel_linux::ChosenBackend();
+  return backend != nullptr && backend->trusted();
+}
+
+}  // namespace
+
+extern "C" {
+
+// Neither X11 nor the wlroots protocols have a permission prompt: the
+// answer is the same with or without one.
+Boolean AXIsProcessTrusted(void) { return Trusted(); }
+Boolean AXIsProcessTrustedWithOptions(CFDictionaryRef) { return Trusted(); }
+
+// One main display per session.
+CGDirectDisplayID CGMainDisplayID(void) { return 1; }
+CGRect CGDisplayBounds(CGDirectDisplayID) {
+  const korvel_linux::Backend* backend = korvel_linux::ChosenBackend();
+  return backend != nullptr ? backend->main_display() : CGRect{};
+}
+
+CFAbsoluteTime CFAbsoluteTimeGetCurrent(void) { return korvel_platform::AbsoluteTimeNow(); }
+
+}  // extern "C"

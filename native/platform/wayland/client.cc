@@ -1,0 +1,60 @@
+#include "client.h"
+
+#include <algorithm>
+#include <array>
+
+#include "../common/library.h"
+
+namespace korvel_wayland {
+namespace {
+
+using korvel_platform::OpenLibrary;
+using korvel_platform::Resolve;
+
+#define KORVEL_WAYLAND_RESOLVE(result, name, parameters) \
+  complete = Resolve(handle, #name, library.name) && complete;
+
+Library Load() {
+  Library library;
+  void* handle = OpenLibrary("libwayland-client.so.0");
+  bool complete = true;
+  KORVEL_WAYLAND_CALLS(KORVEL_WAYLAND_RESOLVE)
+  complete = Resolve(handle, "wl_registry_interface", library.registry) && complete;
+  complete = Resolve(handle, "wl_callback_interface", library.callback) && complete;
+  complete = Resolve(handle, "wl_seat_interface", library.seat) && complete;
+  complete = Resolve(handle, "wl_output_interface", library.output) && complete;
+  complete = Resolve(handle, "wl_keyboard_interface", library.keyboard) && complete;
+  library.complete = complete;
+  return library;
+}
+
+#undef KORVEL_WAYLAND_RESOLVE
+
+// No request of ours has more arguments than this.
+struct Arguments {
+  explicit Arguments(std::initializer_list<Argument> given) {
+    std::copy(given.begin(), given.begin() + std::min(given.size(), values.size()), values.begin());
+  }
+  std::array<Argument, 8> values{};
+};
+
+}  // namespace
+
+const Library& Wayland() {
+  static const Library library = Load();
+  return library;
+}
+
+void Send(Proxy* proxy, uint32_t opcode, std::initializer_list<Argument> arguments) {
+  Arguments list(arguments);
+  Wayland().wl_proxy_marshal_array(proxy, opcode, list.values.data());
+}
+
+Proxy* Create(Proxy* proxy, uint32_t opcode, const Interface* interface, uint32_t version,
+              std::initializer_list<Argument> arguments) {
+  Arguments list(arguments);
+  return Wayland().wl_proxy_marshal_array_constructor_versioned(proxy, opcode, list.values.data(),
+                                                                 interface, version);
+}
+
+}  // namespace korvel_wayland

@@ -1,0 +1,88 @@
+#include "display.h"
+
+#include <poll.h>
+
+#include <cerrno>
+#include <cmath>
+
+#include "../common/clock.h"
+
+namespace korvel_wayland {
+namespace {
+
+using korvel_platform::Now;
+
+// Milliseconds left until `deadline`, at least 0.
+int MillisecondsLeft(double deadline) {
+  const double left = deadline - Now();
+  return left <= 0 ? 0 : static_cast<int>(std::ceil(left * 1000));
+}
+
+bool Wait(int fd, short events, double deadline) {
+  pollfd entry{fd, events, 0};
+  for (;;) {
+    const int ready = poll(&entry, 1, MillisecondsLeft(deadline));
+    if (ready > 0) return true;
+    if (ready == 0 || errno != EINTR) return false;
+  }
+}
+
+struct Done {
+  bool done = false;
+};
+
+void Answered(void* data, Proxy*, uint32_t) { static_cast<Done*>(data)->done = true; }
+
+struct CallbackListener {
+  void (*done)(void*, Proxy*, uint32_t);
+};
+constexpr CallbackListener kCallbackListener = {Answered};
+
+}  // namespace
+
+bool FlushBy(Proxy* display, double deadline) {
+  const Library& wayland = Wayland();
+  for (;;) {
+    if (wayland.wl_display_flush(display) >= 0) return true;
+    if (errno != EAGAIN) return false;
+    if (!Wait(wayland.wl_display_get_fd(display), POLLOUT, deadline)) return false;
+  }
+}
+
+bool ReadOnce(Proxy* display, double deadline) {
+  const Library& wayland = Wayland();
+  // Events already queued must be handled before the queue may be read.
+  while (wayland.wl_display_prepare_read(display) != 0) {
+    if (wayland.wl_display_dispatch_pending(display) < 0) return false;
+  }
+  // What we wait for may need our requests out first; a full socket is
+  // written later.
+  if (wayland.wl_display_flush(display) < 0 && errno != EAGAIN) {
+    wayland.wl_display_cancel_read(display);
+    return false;
+  }
+  if (!Wait(wayland.wl_display_get_fd(display), POLLIN, deadline)) {
+    wayland.wl_display_cancel_read(display);
+    // Nothing has arrived: only a wait that had no time is not a failure.
+    return deadline <= 0;
+  }
+  return wayland.wl_display_read_events(display) >= 0;
+}
+
+bool DispatchWaiting(Proxy* display) {
+  return ReadOnce(display, 0) && Wayland().wl_display_dispatch_pending(display) >= 0;
+}
+
+bool RoundTrip(Proxy* display, double deadline) {
+  const Library& wayland = Wayland();
+  Done answer;
+  // wl_display.sync
+  Proxy* callback = Create(display, 0, wayland.callback, 1, {Argument{}});
+  if (callback == nullptr) return false;
+  Listen(callback, kCallbackListener, &answer);
+  const bool answered = DispatchUntil(display, deadline, [&] { return answer.done; });
+  wayland.wl_proxy_destroy(callback);
+  return answered;
+}
+
+}  // namespace korvel_wayland

@@ -1,0 +1,104 @@
+// The one Wayland connection of the process to a wlroots compositor, and
+// what we know of the compositor through it: its globals, the outputs and
+// the keymap of the person's keyboard on the seat. Every function here runs
+// under the session's lock (session.cc takes it).
+#ifndef KORVEL_PLATFORM_WAYLAND_WLROOTS_CONNECTION_H_
+#define KORVEL_PLATFORM_WAYLAND_WLROOTS_CONNECTION_H_
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../../common/modifiers.h"
+#include "../../events.h"
+#include "../client.h"
+#include "../xkb.h"
+
+namespace korvel_wlroots {
+
+using korvel_wayland::Proxy;
+
+// A compositor that has not answered by then is taken as stalled.
+constexpr double kAnswerSeconds = 1;
+
+struct Output {
+  uint32_t name = 0;  // the registry's
+  Proxy* output = nullptr;
+  Proxy* xdg_output = nullptr;
+  // In the layout's logical coordinates; from xdg-output where it tells.
+  bool logical = false;
+  CGRect bounds{};
+  // From wl_output, for a compositor without xdg-output.
+  int32_t x = 0, y = 0, mode_width = 0, mode_height = 0, scale = 1;
+};
+
+struct Connection {
+  Proxy* display = nullptr;
+  Proxy* registry = nullptr;
+  Proxy* seat = nullptr;
+  uint32_t seat_name = 0;
+  Proxy* seat_keyboard = nullptr;
+  Proxy* pointer_manager = nullptr;
+  uint32_t pointer_manager_version = 0;
+  Proxy* keyboard_manager = nullptr;
+  Proxy* output_manager = nullptr;
+  std::vector<std::unique_ptr<Output>> outputs;  // in the registry's order
+  // The seat's keymap, as the person's own keyboard has it; empty until the
+  // seat has told one that is not a text keymap of ours.
+  std::string person_keymap;
+  // Bytes queued since the last flush.
+  size_t queued_bytes = 0;
+
+  // Our virtual pointer, and the output it is mapped to (null: the whole
+  // layout).
+  Proxy* pointer = nullptr;
+  Proxy* pointer_output = nullptr;
+  std::array<bool, 2> held_buttons{};  // left, right
+
+  // Our virtual keyboard and the keymap it has now: the person's (with the
+  // modifier state our presses make in it) or a text keymap.
+  Proxy* keyboard = nullptr;
+  enum class Uploaded { kNothing, kPersonKeymap, kTextKeymap } uploaded = Uploaded::kNothing;
+  std::string uploaded_keymap;
+  korvel_wayland::XkbKeymap* xkb_keymap = nullptr;
+  korvel_wayland::XkbState* xkb_state = nullptr;
+  std::vector<uint32_t> held_keys;  // evdev codes
+  std::array<bool, korvel_platform::kModifierCount> held_modifiers{};
+};
+
+extern Connection connection;
+
+// Text keymaps carry this name, so that we never take one for the person's.
+extern const char kTextKeymapName[];
+
+enum class Reach { kUnreachable, kWithoutManagers, kReady };
+
+// Connects (two round trips at most) unless connected; kReady when the
+// compositor offers both virtual input managers and a seat.
+Reach Connect();
+// Destroys every object and closes the connection.
+void Forget();
+
+// Takes in what the compositor has told us; false when it has gone.
+bool TakeInEvents();
+// Until the compositor has handled all we sent; false (and forgotten) when
+// it did not in time.
+bool RoundTrip();
+// Counts a request about to be queued, and writes the queue out before it
+// could fill libwayland's buffer; false when the connection is gone.
+bool Queue(size_t bytes);
+// Writes out every request queued; false (and forgotten) when the
+// compositor took nothing within kAnswerSeconds.
+bool Flush();
+
+// Where the output is in the layout, in logical pixels.
+CGRect BoundsOf(const Output& output);
+// The main display: the output at the layout's origin, else the first.
+const Output* MainOutput();
+// The extent of every output together.
+CGRect LayoutBounds();
+
+}  // namespace korvel_wlroots
+
+#endif  // KORVEL_PLATFORM_WAYLAND_WLROOTS_CONNECTION_H_

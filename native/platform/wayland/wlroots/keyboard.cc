@@ -1,0 +1,257 @@
+#include "keyboard.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <unordered_map>
+#include <vector>
+
+#include "../../common/clock.h"
+#include "../../common/evdev_keys.h"
+#include "../../common/keysyms.h"
+#include "../../common/text.h"
+#include "protocols.h"
+
+namespace korvel_wlroots {
+namespace {
+
+using korvel_platform::IsLineEnd;
+using korvel_platform::kModifierCount;
+using korvel_platform::kModifierFlags;
+using korvel_platform::Modifier;
+using korvel_wayland::Argument;
+using korvel_wayland::Send;
+using korvel_wayland::Xkb;
+
+constexpr uint32_t kKeymapXkb = 1;
+constexpr size_t kKeyBytes = 20;
+constexpr size_t kModifiersBytes = 24;
+constexpr size_t kKeymapBytes = 20;
+// xkb keycodes are evdev codes plus 8; text keymaps use 9 to 255, which
+// every client (X ones through Xwayland too) can take.
+constexpr uint32_t kXkbOffset = 8;
+constexpr uint32_t kFirstTextKeycode = 9;
+constexpr uint32_t kLastTextKeycode = 255;
+
+Argument U(uint32_t value) {
+  Argument argument;
+  argument.u = value;
+  return argument;
+}
+
+uint32_t Milliseconds() { return static_cast<uint32_t>(korvel_platform::Now() * 1000); }
+
+// Sends a keymap through a memory file, as the protocol has it.
+bool Upload(const std::string& keymap) {
+  const int fd = memfd_create("korvel-input-keymap", MFD_CLOEXEC);
+  if (fd < 0) return false;
+  // The compositor reads it as a C string: the terminating NUL goes too.
+  const char* data = keymap.c_str();
+  size_t left = keymap.size() + 1;
+  while (left > 0) {
+    const ssize_t written = write(fd, data, left);
+    if (written <= 0) {
+      close(fd);
+      return false;
+    }
+    data += written;
+    left -= static_cast<size_t>(written);
+  }
+  Argument descriptor;
+  descriptor.h = fd;
+  if (!Queue(kKeymapBytes) || connection.keyboard == nullptr) {
+    close(fd);
+    return false;
+  }
+  // libwayland sends a duplicate of the descriptor.
+  Send(connection.keyboard, keyboard::kKeymap,
+       {U(kKeymapXkb), descriptor, U(static_cast<uint32_t>(keymap.size() + 1))});
+  close(fd);
+  return true;
+}
+
+void ForgetKeyState() {
+  const korvel_wayland::XkbLibrary& xkb = Xkb();
+  if (connection.xkb_state != nullptr) xkb.xkb_state_unref(connection.xkb_state);
+  if (connection.xkb_keymap != nullptr) xkb.xkb_keymap_unref(connection.xkb_keymap);
+  connection.xkb_state = nullptr;
+  connection.xkb_keymap = nullptr;
+}
+
+korvel_wayland::XkbContext* Context() {
+  static korvel_wayland::XkbContext* const context =
+      Xkb().complete ? Xkb().xkb_context_new(0) : nullptr;
+  return context;
+}
+
+// The seat's keymap as the person's keyboard has it; where no keyboard has
+// told one yet, the system's default (XKB_DEFAULT_LAYOUT and the rest).
+const std::string& PersonKeymap() {
+  if (!connection.person_keymap.empty()) return connection.person_keymap;
+  static const std::string fallback = [] {
+    std::string text;
+    if (Context() == nullptr) return text;
+    korvel_wayland::XkbKeymap* keymap = Xkb().xkb_keymap_new_from_names(Context(), nullptr, 0);
+    if (keymap == nullptr) return text;
+    if (char* string = Xkb().xkb_keymap_get_as_string(keymap, korvel_wayland::kXkbKeymapTextFormat)) {
+      text = string;
+      std::free(string);
+    }
+    Xkb().xkb_keymap_unref(keymap);
+    return text;
+  }();
+  return fallback;
+}
+
+bool UsePersonKeymap() {
+  const std::string& person = PersonKeymap();
+  if (connection.uploaded == Connection::Uploaded::kPersonKeymap && connection.uploaded_keymap == person) {
+    return connection.xkb_state != nullptr;
+  }
+  ForgetKeyState();
+  if (person.empty() || Context() == nullptr) return false;
+  connection.xkb_keymap = Xkb().xkb_keymap_new_from_string(Context(), person.c_str(),
+                                                           korvel_wayland::kXkbKeymapTextFormat, 0);
+  if (connection.xkb_keymap != nullptr) connection.xkb_state = Xkb().xkb_state_new(connection.xkb_keymap);
+  if (connection.xkb_state == nullptr || !Upload(person)) {
+    ForgetKeyState();
+    return false;
+  }
+  connection.uploaded = Connection::Uploaded::kPersonKeymap;
+  connection.uploaded_keymap = person;
+  return true;
+}
+
+void Key(uint32_t evdev, bool down) {
+  if (!Queue(kKeyBytes) || connection.keyboard == nullptr) return;
+  Send(connection.keyboard, keyboard::kKey, {U(Milliseconds()), U(evdev), U(down ? 1 : 0)});
+  auto& held = connection.held_keys;
+  const auto at = std::find(held.begin(), held.end(), evdev);
+  if (down && at == held.end()) held.push_back(evdev);
+  if (!down && at != held.end()) held.erase(at);
+}
+
+// The compositor takes the modifier state from us, not from the keys.
+void SendModifiers() {
+  const korvel_wayland::XkbLibrary& xkb = Xkb();
+  if (!Queue(kModifiersBytes) || connection.xkb_state == nullptr) return;
+  Send(connection.keyboard, keyboard::kModifiers,
+       {U(xkb.xkb_state_serialize_mods(connection.xkb_state, korvel_wayland::kXkbModsDepressed)),
+        U(xkb.xkb_state_serialize_mods(connection.xkb_state, korvel_wayland::kXkbModsLatched)),
+        U(xkb.xkb_state_serialize_mods(connection.xkb_state, korvel_wayland::kXkbModsLocked)),
+        U(xkb.xkb_state_serialize_layout(connection.xkb_state, korvel_wayland::kXkbLayoutEffective))});
+}
+
+void HoldModifiers(CGEventFlags flags) {
+  for (int i = 0; i < kModifierCount; ++i) {
+    const bool wanted = (flags & kModifierFlags[i]) != 0;
+    if (wanted == connection.held_modifiers[i]) continue;
+    const uint32_t evdev = korvel_platform::EvdevModifierKey(static_cast<Modifier>(i));
+    Key(evdev, wanted);
+    connection.held_modifiers[i] = wanted;
+    if (connection.xkb_state != nullptr) {
+      Xkb().xkb_state_update_key(connection.xkb_state, evdev + kXkbOffset,
+                                 wanted ? korvel_wayland::kXkbKeyDown : korvel_wayland::kXkbKeyUp);
+      SendModifiers();
+    }
+  }
+}
+
+// One key per character, each on the first level of its own keycode.
+std::string TextKeymap(const std::vector<uint32_t>& keysyms) {
+  std::string keycodes, symbols;
+  char line[96];
+  for (size_t i = 0; i < keysyms.size(); ++i) {
+    const unsigned keycode = static_cast<unsigned>(kFirstTextKeycode + i);
+    std::snprintf(line, sizeof line, "<K%u> = %u;\n", keycode, keycode);
+    keycodes += line;
+    std::snprintf(line, sizeof line, "key <K%u> { [ 0x%x ] };\n", keycode, keysyms[i]);
+    symbols += line;
+  }
+  const std::string name = std::string("\"") + kTextKeymapName + "\"";
+  return "xkb_keymap {\nxkb_keycodes " + name + " {\nminimum = 8;\nmaximum = 255;\n" + keycodes +
+         "};\nxkb_types " + name + " { include \"complete\" };\nxkb_compatibility " + name +
+         " { include \"complete\" };\nxkb_symbols " + name + " {\n" + symbols + "};\n};\n";
+}
+
+uint32_t KeysymOf(uint32_t code_point) {
+  if (IsLineEnd(code_point)) return korvel_platform::kReturnKeysym;
+  if (code_point == '\t') return korvel_platform::kTabKeysym;
+  return korvel_platform::KeysymFor(code_point);
+}
+
+// Types keysyms[from..] up to as many distinct ones as a keymap holds;
+// returns where it stopped.
+size_t TypePart(const std::vector<uint32_t>& keysyms, size_t from) {
+  std::vector<uint32_t> distinct;
+  std::unordered_map<uint32_t, uint32_t> keycodes;
+  size_t end = from;
+  const size_t capacity = kLastTextKeycode - kFirstTextKeycode + 1;
+  for (; end < keysyms.size(); ++end) {
+    if (keycodes.count(keysyms[end]) != 0) continue;
+    if (distinct.size() == capacity) break;
+    keycodes.emplace(keysyms[end], static_cast<uint32_t>(kFirstTextKeycode + distinct.size()));
+    distinct.push_back(keysyms[end]);
+  }
+  ForgetKeyState();
+  // The compositor hands clients the keymap in order with the keys that
+  // follow it: no wait is needed before pressing them.
+  if (!Upload(TextKeymap(distinct))) return keysyms.size();
+  connection.uploaded = Connection::Uploaded::kTextKeymap;
+  connection.uploaded_keymap.clear();
+  for (size_t i = from; i < end; ++i) {
+    const uint32_t evdev = keycodes[keysyms[i]] - kXkbOffset;
+    Key(evdev, true);
+    Key(evdev, false);
+  }
+  return end;
+}
+
+}  // namespace
+
+bool KeyboardReady() {
+  if (!Xkb().complete) return false;
+  if (connection.keyboard == nullptr) {
+    Argument seat;
+    seat.o = connection.seat;
+    connection.keyboard = korvel_wayland::Create(connection.keyboard_manager, keyboard_manager::kCreate,
+                                                 WlrootsProtocols().keyboard, 1, {seat, Argument{}});
+    if (connection.keyboard == nullptr) return false;
+  }
+  // A key may only follow a keymap.
+  return connection.uploaded != Connection::Uploaded::kNothing || UsePersonKeymap();
+}
+
+void PressKey(uint16_t mac_code, bool down, CGEventFlags flags) {
+  if (!UsePersonKeymap()) return;
+  const uint32_t evdev = korvel_platform::EvdevKeyFor(mac_code);
+  if (down) {
+    HoldModifiers(flags);
+    if (evdev != 0) Key(evdev, true);
+  } else {
+    if (evdev != 0) Key(evdev, false);
+    HoldModifiers(0);
+  }
+}
+
+void TypeText(std::u16string_view text, bool after_carriage_return) {
+  if (connection.uploaded == Connection::Uploaded::kPersonKeymap) HoldModifiers(0);
+  std::vector<uint32_t> keysyms;
+  for (uint32_t code_point : korvel_platform::CodePoints(text, after_carriage_return)) {
+    keysyms.push_back(KeysymOf(code_point));
+  }
+  for (size_t at = 0; at < keysyms.size() && connection.keyboard != nullptr;) at = TypePart(keysyms, at);
+}
+
+void ReleaseKeys() {
+  if (connection.keyboard == nullptr) return;
+  // The person's keymap is the one they were pressed on.
+  if (connection.uploaded == Connection::Uploaded::kPersonKeymap) HoldModifiers(0);
+  while (!connection.held_keys.empty()) Key(connection.held_keys.back(), false);
+  connection.held_modifiers = {};
+}
+
+}  // namespace korvel_wlroots

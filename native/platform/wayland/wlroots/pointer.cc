@@ -1,0 +1,131 @@
+#include "pointer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "../../common/clock.h"
+#include "../../common/evdev_keys.h"
+#include "protocols.h"
+
+namespace korvel_wlroots {
+namespace {
+
+using korvel_wayland::Argument;
+using korvel_wayland::Create;
+using korvel_wayland::Send;
+
+// Absolute positions go in 1/256 of a logical pixel, the precision clients
+// receive them in.
+constexpr double kSteps = 256;
+constexpr uint32_t kVerticalAxis = 0;
+constexpr uint32_t kWheelSource = 0;
+// One wheel step, in the units of wl_pointer's axis events.
+constexpr double kStepLength = 15;
+constexpr size_t kRequestBytes = 28;  // the largest pointer request
+
+Argument U(uint32_t value) {
+  Argument argument;
+  argument.u = value;
+  return argument;
+}
+
+Argument I(int32_t value) {
+  Argument argument;
+  argument.i = value;
+  return argument;
+}
+
+uint32_t Milliseconds() { return static_cast<uint32_t>(korvel_platform::Now() * 1000); }
+
+// False when the connection was lost making room.
+bool Room() { return Queue(kRequestBytes) && connection.pointer != nullptr; }
+
+void Frame() {
+  if (!Room()) return;
+  Send(connection.pointer, pointer::kFrame, {});
+}
+
+// What absolute positions are relative to.
+CGRect PointerArea() {
+  if (connection.pointer_output != nullptr) {
+    for (const auto& output : connection.outputs) {
+      if (output->output == connection.pointer_output) return BoundsOf(*output);
+    }
+  }
+  return LayoutBounds();
+}
+
+uint32_t Along(double coordinate, double origin, double length) {
+  return static_cast<uint32_t>(std::clamp(std::nearbyint((coordinate - origin) * kSteps), 0.0, length * kSteps));
+}
+
+}  // namespace
+
+bool PointerReady() {
+  // On the main display where the compositor can map a pointer to one
+  // output; else over the whole layout.
+  const Output* main = MainOutput();
+  Proxy* wanted = connection.pointer_manager_version >= 2 && main != nullptr ? main->output : nullptr;
+  if (connection.pointer != nullptr && connection.pointer_output == wanted) return true;
+  if (connection.pointer != nullptr) {
+    ReleaseButtons();
+    Send(connection.pointer, pointer::kDestroy, {});
+    korvel_wayland::Wayland().wl_proxy_destroy(connection.pointer);
+    connection.pointer = nullptr;
+  }
+  Argument seat;
+  seat.o = connection.seat;
+  Argument output;
+  output.o = wanted;
+  const uint32_t version = connection.pointer_manager_version;
+  connection.pointer =
+      version >= 2 ? Create(connection.pointer_manager, pointer_manager::kCreateWithOutput,
+                            WlrootsProtocols().pointer, version, {seat, output, Argument{}})
+                   : Create(connection.pointer_manager, pointer_manager::kCreate,
+                            WlrootsProtocols().pointer, version, {seat, Argument{}});
+  connection.pointer_output = wanted;
+  return connection.pointer != nullptr;
+}
+
+void MovePointer(CGPoint point) {
+  const CGRect area = PointerArea();
+  if (area.size.width <= 0 || area.size.height <= 0) return;
+  if (!Room()) return;
+  Send(connection.pointer, pointer::kMotionAbsolute,
+       {U(Milliseconds()), U(Along(point.x, area.origin.x, area.size.width)),
+        U(Along(point.y, area.origin.y, area.size.height)),
+        U(static_cast<uint32_t>(area.size.width * kSteps)),
+        U(static_cast<uint32_t>(area.size.height * kSteps))});
+  Frame();
+}
+
+void PressButton(int button, bool down) {
+  if (!down && !connection.held_buttons[button]) return;
+  if (!Room()) return;
+  Send(connection.pointer, pointer::kButton,
+       {U(Milliseconds()), U(button == 0 ? korvel_platform::kEvdevLeftButton : korvel_platform::kEvdevRightButton),
+        U(down ? 1 : 0)});
+  connection.held_buttons[button] = down;
+  Frame();
+}
+
+void Scroll(int32_t lines) {
+  if (lines == 0) return;
+  // wl_pointer's vertical axis grows downwards.
+  const int32_t steps = -lines;
+  if (!Room()) return;
+  Send(connection.pointer, pointer::kAxisSource, {U(kWheelSource)});
+  if (!Room()) return;
+  Send(connection.pointer, pointer::kAxisDiscrete,
+       {U(Milliseconds()), U(kVerticalAxis), I(korvel_wayland::Fixed(steps * kStepLength)), I(steps)});
+  Frame();
+}
+
+void ReleaseButtons() {
+  for (int button = 0; button < 2; ++button) {
+    if (connection.held_buttons[button]) PressButton(button, false);
+  }
+}
+
+}  // namespace korvel_wlroots

@@ -1,0 +1,24 @@
+// Our virtual pointer: absolute motion on the main display, the left and
+// right buttons, and wheel steps, each closed with a frame.
+#ifndef KORVEL_PLATFORM_WAYLAND_WLROOTS_POINTER_H_
+#define KORVEL_PLATFORM_WAYLAND_WLROOTS_POINTER_H_
+
+#include "connection.h"
+
+namespace korvel_wlroots {
+
+// Made (again, when the main display moved to another output) as needed;
+// false when the compositor would not.
+bool PointerReady();
+
+// `point` in the layout's logical coordinates.
+void MovePointer(CGPoint point);
+// Button 0 is the left one, 1 the right one.
+void PressButton(int button, bool down);
+// Positive lines scroll up.
+void Scroll(int32_t lines);
+void ReleaseButtons();
+
+}  // namespace korvel_wlroots
+
+#endif  // KORVEL_PLATFORM_WAYLAND_WLROOTS_POINTER_H_

@@ -1,0 +1,58 @@
+// The wlroots input protocols and xdg-output, described for libwayland from
+// their published interfaces: request and event names in wire order, with
+// their argument types.
+#ifndef KORVEL_PLATFORM_WAYLAND_WLROOTS_PROTOCOLS_H_
+#define KORVEL_PLATFORM_WAYLAND_WLROOTS_PROTOCOLS_H_
+
+#include "../client.h"
+
+namespace korvel_wlroots {
+
+using korvel_wayland::Interface;
+
+struct Protocols {
+  const Interface* pointer_manager;   // zwlr_virtual_pointer_manager_v1
+  const Interface* pointer;           // zwlr_virtual_pointer_v1
+  const Interface* keyboard_manager;  // zwp_virtual_keyboard_manager_v1
+  const Interface* keyboard;          // zwp_virtual_keyboard_v1
+  const Interface* output_manager;    // zxdg_output_manager_v1
+  const Interface* output;            // zxdg_output_v1
+};
+
+// Needs libwayland loaded (the core interfaces they refer to).
+const Protocols& WlrootsProtocols();
+
+// Request opcodes.
+namespace pointer_manager {
+constexpr uint32_t kCreate = 0;
+constexpr uint32_t kDestroy = 1;
+constexpr uint32_t kCreateWithOutput = 2;  // version 2
+}  // namespace pointer_manager
+namespace pointer {
+constexpr uint32_t kMotionAbsolute = 1;
+constexpr uint32_t kButton = 2;
+constexpr uint32_t kFrame = 4;
+constexpr uint32_t kAxisSource = 5;
+constexpr uint32_t kAxisDiscrete = 7;
+constexpr uint32_t kDestroy = 8;
+}  // namespace pointer
+namespace keyboard_manager {
+constexpr uint32_t kCreate = 0;
+}  // namespace keyboard_manager
+namespace keyboard {
+constexpr uint32_t kKeymap = 0;
+constexpr uint32_t kKey = 1;
+constexpr uint32_t kModifiers = 2;
+constexpr uint32_t kDestroy = 3;
+}  // namespace keyboard
+namespace output_manager {
+constexpr uint32_t kDestroy = 0;
+constexpr uint32_t kGetOutput = 1;
+}  // namespace output_manager
+namespace output {
+constexpr uint32_t kDestroy = 0;
+}  // namespace output
+
+}  // namespace korvel_wlroots
+
+#endif  // KORVEL_PLATFORM_WAYLAND_WLROOTS_PROTOCOLS_H_

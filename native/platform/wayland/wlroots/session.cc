@@ -1,0 +1,115 @@
+#include "session.h"
+
+#include <mutex>
+
+#include "connection.h"
+#include "keyboard.h"
+#include "pointer.h"
+
+namespace korvel_wlroots {
+namespace {
+
+std::mutex mutex;
+bool after_carriage_return = false;
+
+// Connected, with events taken in and both devices ready.
+bool Up() {
+  if (connection.display != nullptr && !TakeInEvents()) return false;
+  if (Connect() != Reach::kReady) return false;
+  const bool fresh = connection.pointer == nullptr || connection.keyboard == nullptr;
+  if (!PointerReady() || !KeyboardReady()) {
+    Forget();
+    return false;
+  }
+  // New devices are the compositor's before we answer that input works.
+  return !fresh || RoundTrip();
+}
+
+// The compositor does not time double clicks for us: clients do, so two
+// quick press and release pairs at one place are a double click there.
+void PlayMouse(const __CGEvent& event) {
+  MovePointer(event.position);
+  const int button = event.button == kCGMouseButtonRight ? 1 : 0;
+  switch (event.type) {
+    case kCGEventLeftMouseDown:
+    case kCGEventRightMouseDown:
+      PressButton(button, true);
+      break;
+    case kCGEventLeftMouseUp:
+    case kCGEventRightMouseUp:
+      PressButton(button, false);
+      break;
+    case kCGEventMouseMoved:
+    case kCGEventLeftMouseDragged:
+      break;
+  }
+}
+
+void PlayKey(const __CGEvent& event) {
+  if (event.hasText) {
+    // The key-down types the text; its key-up has nothing left to type.
+    if (event.down) TypeText(event.Text(), after_carriage_return);
+    after_carriage_return = !event.Text().empty() && event.Text().back() == u'\r';
+    return;
+  }
+  PressKey(event.code, event.down, event.hasFlags ? event.flags : 0);
+}
+
+}  // namespace
+
+korvel_linux::Offer Offered() {
+  std::lock_guard<std::mutex> lock(mutex);
+  switch (Connect()) {
+    case Reach::kReady:
+      return korvel_linux::Offer::kOffered;
+    case Reach::kWithoutManagers:
+      return korvel_linux::Offer::kNotOffered;
+    case Reach::kUnreachable:
+      break;
+  }
+  return korvel_linux::Offer::kUnreachable;
+}
+
+bool Trusted() {
+  std::lock_guard<std::mutex> lock(mutex);
+  if (Up()) return true;
+  // A compositor that went away shows when we read: try a new one once.
+  return connection.display == nullptr && Up();
+}
+
+CGRect MainDisplayBounds() {
+  std::lock_guard<std::mutex> lock(mutex);
+  if (!Up()) return CGRect{};
+  const Output* main = MainOutput();
+  return main != nullptr ? BoundsOf(*main) : CGRect{};
+}
+
+void PlayEvent(const __CGEvent& event) {
+  std::lock_guard<std::mutex> lock(mutex);
+  if (!Up()) return;
+  if (event.kind != __CGEvent::Kind::Key || !event.hasText) after_carriage_return = false;
+  switch (event.kind) {
+    case __CGEvent::Kind::Mouse:
+      PlayMouse(event);
+      break;
+    case __CGEvent::Kind::Wheel:
+      Scroll(event.lines);
+      break;
+    case __CGEvent::Kind::Key:
+      PlayKey(event);
+      break;
+  }
+  Flush();
+}
+
+void Teardown() {
+  std::lock_guard<std::mutex> lock(mutex);
+  if (connection.display == nullptr) return;
+  ReleaseButtons();
+  ReleaseKeys();
+  // The compositor has our releases before our devices go.
+  RoundTrip();
+  Forget();
+}
+
+}  // namespace korvel_wlroots

@@ -1,0 +1,50 @@
+// libxkbcommon, loaded at run time, declared here from its published API:
+// compiling a keymap and following the modifier state that keys make.
+#ifndef KORVEL_PLATFORM_WAYLAND_XKB_H_
+#define KORVEL_PLATFORM_WAYLAND_XKB_H_
+
+#include <cstdint>
+
+namespace korvel_wayland {
+
+struct XkbContext;
+struct XkbKeymap;
+struct XkbState;
+
+constexpr int kXkbKeymapTextFormat = 1;
+constexpr int kXkbKeyUp = 0;
+constexpr int kXkbKeyDown = 1;
+constexpr int kXkbModsDepressed = 1 << 0;
+constexpr int kXkbModsLatched = 1 << 1;
+constexpr int kXkbModsLocked = 1 << 2;
+constexpr int kXkbLayoutEffective = 1 << 7;
+
+#define KORVEL_XKB_CALLS(X)                                                                        \
+  X(XkbContext*, xkb_context_new, (int flags))                                                     \
+  X(void, xkb_context_unref, (XkbContext * context))                                               \
+  X(XkbKeymap*, xkb_keymap_new_from_string,                                                        \
+    (XkbContext * context, const char* text, int format, int flags))                               \
+  X(XkbKeymap*, xkb_keymap_new_from_names, (XkbContext * context, const void* names, int flags))   \
+  X(char*, xkb_keymap_get_as_string, (XkbKeymap * keymap, int format))                             \
+  X(void, xkb_keymap_unref, (XkbKeymap * keymap))                                                  \
+  X(XkbState*, xkb_state_new, (XkbKeymap * keymap))                                                \
+  X(void, xkb_state_unref, (XkbState * state))                                                     \
+  X(int, xkb_state_update_key, (XkbState * state, uint32_t keycode, int direction))                \
+  X(uint32_t, xkb_state_serialize_mods, (XkbState * state, int components))                        \
+  X(uint32_t, xkb_state_serialize_layout, (XkbState * state, int components))
+
+#define KORVEL_XKB_POINTER(result, name, parameters) result(*name) parameters = nullptr;
+
+struct XkbLibrary {
+  KORVEL_XKB_CALLS(KORVEL_XKB_POINTER)
+  bool complete = false;
+};
+
+#undef KORVEL_XKB_POINTER
+
+// Loaded on first use and kept for the life of the process.
+const XkbLibrary& Xkb();
+
+}  // namespace korvel_wayland
+
+#endif  // KORVEL_PLATFORM_WAYLAND_XKB_H_

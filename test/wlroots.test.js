@@ -1,0 +1,263 @@
+'use strict';
+// The production module driving a wlroots compositor (headless sway) end to
+// end through its virtual pointer and keyboard, and the Linux choice of
+// input route.
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const path = require('node:path');
+const { spawnSync } = require('node:child_process');
+const { until, typedText, record: recordOn, client } = require('./desktop');
+const { available, startSway, startListener, startPersonKeyboard, clientEnv } = require('./sway');
+
+const ROOT = path.join(__dirname, '..');
+const MESSAGE = 'Controle inativo ou recusado pelo sistema operacional.';
+const skip = available ? false : 'sway, cc, wayland-scanner and wayland-protocols are needed';
+const W = 1280;
+const H = 720;
+const AREA = { x: 0, y: 0, width: W, height: H };
+const LEFT = 0x110;
+const RIGHT = 0x111;
+
+let sway;
+let listener;
+let korvel;
+
+// Until the listener has the pointer and keyboard our devices give the
+// seat, and the pointer over its window.
+async function ready(display, mark) {
+  await until(() => display.since(mark).includes('seat 3'), 10000, 'the seat to have our devices');
+  korvel.event({ type: 'move', x: 0.5, y: 0.5 });
+  await until(() => display.since(mark).some((line) => line.startsWith('motion')), 10000, 'the pointer on the window');
+}
+
+test.before(async () => {
+  if (skip) return;
+  sway = await startSway({ outputs: [[W, H]] });
+  listener = await startListener(sway);
+  Object.assign(process.env, sway.env);
+  delete process.env.DISPLAY;
+  korvel = require(ROOT);
+  korvel.enable(true);
+  const mark = listener.mark();
+  assert.equal(korvel.prepare(), true);
+  await ready(listener, mark);
+});
+
+test.after(async () => {
+  if (listener) listener.stop();
+  if (sway) await sway.stop();
+});
+
+const record = (commands, area = AREA, on = listener) => recordOn(on, (command) => korvel.event(command), commands, area);
+const only = (events, kind) => events.filter((event) => event.kind === kind);
+const buttons = (events) => only(events, 'button').map((e) => [e.button, e.down, e.x, e.y]);
+
+test('moves land on the corners and the centre of the output, in logical pixels', { skip }, async () => {
+  const events = await record(() => {
+    for (const [x, y] of [[0, 0], [1, 0], [1, 1], [0, 1], [0.5, 0.5], [0.25, 0.75]]) korvel.event({ type: 'move', x, y });
+  });
+  assert.deepEqual(only(events, 'motion').map((e) => [e.x, e.y]), [[0, 0], [1279, 0], [1279, 719], [0, 719], [639.5, 359.5], [319.75, 539.25]]);
+});
+
+test('left, right and double clicks press the right buttons at the point; a drag holds the button', { skip }, async () => {
+  const clicks = await record(() => {
+    korvel.event({ type: 'click', x: 0.25, y: 0.25 });
+    korvel.event({ type: 'click', x: 0.75, y: 0.25, button: 'right' });
+    korvel.event({ type: 'click', x: 0.5, y: 0.5 });
+    korvel.event({ type: 'click', x: 0.5, y: 0.5 });
+  });
+  assert.deepEqual(buttons(clicks), [
+    [LEFT, true, 319.75, 179.75], [LEFT, false, 319.75, 179.75], [RIGHT, true, 959.25, 179.75], [RIGHT, false, 959.25, 179.75],
+    [LEFT, true, 639.5, 359.5], [LEFT, false, 639.5, 359.5], [LEFT, true, 639.5, 359.5], [LEFT, false, 639.5, 359.5],
+  ]);
+  const drag = await record(() => korvel.event({ type: 'drag', x: 0.1, y: 0.1, x2: 0.9, y2: 0.8 }));
+  // Clients get positions in 1/256 of a pixel.
+  const near = ([button, down, x, y], [b, d, ex, ey]) => button === b && down === d && Math.abs(x - ex) <= 1 / 256 && Math.abs(y - ey) <= 1 / 256;
+  const [press, release] = buttons(drag);
+  assert.ok(near(press, [LEFT, true, 127.9, 71.9]) && near(release, [LEFT, false, 1151.1, 575.2]), JSON.stringify(buttons(drag)));
+  const down = drag.findIndex((e) => e.kind === 'button' && e.down);
+  const up = drag.findIndex((e) => e.kind === 'button' && !e.down);
+  const steps = drag.slice(down + 1, up).filter((e) => e.kind === 'motion');
+  assert.ok(steps.length >= 10, `${steps.length} steps`);
+  assert.ok(steps.every((e) => (e.state & 0x100) !== 0), 'the left button held during every step');
+});
+
+test('scroll sends wheel steps, positive lines up', { skip }, async () => {
+  const events = await record(() => {
+    korvel.event({ type: 'scroll', x: 0.5, y: 0.5, dy: 3 });
+    korvel.event({ type: 'scroll', x: 0.5, y: 0.5, dy: -2 });
+  });
+  assert.deepEqual(events.filter((e) => e.kind.startsWith('discrete')).map((e) => e.kind), ['discrete 0 -3', 'discrete 0 2']);
+  assert.deepEqual(events.filter((e) => e.kind.startsWith('axis')).map((e) => e.kind), ['axis 0 -45', 'axis 0 30']);
+});
+
+const KEYSYMS = {
+  enter: 0xff0d, tab: 0xff09, backspace: 0xff08, escape: 0xff1b, delete: 0xffff, home: 0xff50, end: 0xff57,
+  pageup: 0xff55, pagedown: 0xff56, left: 0xff51, right: 0xff53, down: 0xff54, up: 0xff52, back: 0xff1b,
+};
+const NAMES = [...'asdfhgzxcvbqweryt1234659780ouipljknm', ...Object.keys(KEYSYMS)];
+
+async function pressAll() {
+  const events = only(await record(() => {
+    for (const key of NAMES) korvel.event({ type: 'key', key });
+  }), 'key');
+  assert.equal(events.length, 2 * NAMES.length);
+  return NAMES.map((name, i) => ({ name, down: events[2 * i], up: events[2 * i + 1] }));
+}
+
+test('every named key presses its physical key, also when the person\'s keyboard is German', { skip }, async () => {
+  const us = await pressAll();
+  for (const { name, down, up } of us) {
+    assert.equal(down.down && !up.down && down.keycode === up.keycode, true, name);
+    assert.equal(down.keysym, KEYSYMS[name] || name.charCodeAt(0), name);
+  }
+  const person = await startPersonKeyboard(sway, 'de');
+  try {
+    const de = await pressAll();
+    assert.deepEqual(de.map((k) => k.down.keycode), us.map((k) => k.down.keycode), 'the same physical keys');
+    const keysymOf = (name) => de.find((k) => k.name === name).down.keysym;
+    assert.equal(keysymOf('z'), 'y'.charCodeAt(0));
+    assert.equal(keysymOf('y'), 'z'.charCodeAt(0));
+    assert.equal(keysymOf('a'), 'a'.charCodeAt(0));
+  } finally {
+    person.stop();
+  }
+});
+
+test('modifiers are held around the key and released after it', { skip }, async () => {
+  const events = only(await record(() => korvel.event({ type: 'key', key: 'c', modifiers: ['ctrl', 'shift', 'alt', 'meta'] })), 'key');
+  // The left Shift, Control, Alt and Super keys (evdev codes plus 8).
+  const modifierKeys = new Set([50, 37, 64, 133]);
+  assert.deepEqual(events.slice(0, 4).map((e) => e.down), [true, true, true, true]);
+  assert.deepEqual(new Set(events.slice(0, 4).map((e) => e.keycode)), modifierKeys);
+  assert.equal(events[4].down, true);
+  assert.equal(events[4].state & 0x4d, 0x4d, 'Shift, Control, Mod1 and Mod4 during the key');
+  assert.deepEqual(events.slice(5).map((e) => e.down), [false, false, false, false, false]);
+  assert.deepEqual(new Set(events.slice(5).map((e) => e.keycode)), new Set([...modifierKeys, events[4].keycode]));
+  assert.equal(await listener.ask('held', 'held'), 'held keys 0 buttons 0');
+});
+
+function mixedText() {
+  const pieces = ['Ação', ' É über ', '漢字', ' 😀 ', '\uD800', '\tß\n', 'Zürich 🎉 Ωμέγα ', 'naïve ', 'ÅÆØ ', '€ ', 'Привет '];
+  let text = '';
+  for (let i = 0; text.length < 256; i += 1) text += pieces[i % pieces.length];
+  text = text.slice(0, 256);
+  if (/[\uD800-\uDBFF]$/.test(text)) text = text.slice(0, 255) + 'a';
+  return text;
+}
+const asTyped = (text) => text.replace(/[\uD800-\uDFFF]/g, (unit, i, all) => {
+  const pair = /[\uD800-\uDBFF]/.test(unit) ? /[\uDC00-\uDFFF]/.test(all[i + 1] || '') : /[\uD800-\uDBFF]/.test(all[i - 1] || '');
+  return pair ? unit : '\uFFFD';
+});
+// More distinct characters than one keymap holds.
+const CJK = Array.from({ length: 256 }, (_, i) => String.fromCodePoint(0x4e00 + i * 7)).join('');
+
+test('text of any script arrives exactly: mixed, 256 distinct CJK characters, line ends', { skip }, async () => {
+  const text = mixedText();
+  assert.equal(text.length, 256);
+  assert.equal(typedText(await record(() => korvel.event({ type: 'text', text }))), asTyped(text));
+  assert.equal(typedText(await record(() => korvel.event({ type: 'text', text: CJK }))), CJK);
+  assert.equal(typedText(await record(() => {
+    korvel.event({ type: 'text', text: 'a\r' });
+    korvel.event({ type: 'text', text: '\nb\rc' });
+  })), 'a\nb\nc');
+  // Keys after text are the person's keys again.
+  const [down] = only(await record(() => korvel.event({ type: 'key', key: 'q' })), 'key');
+  assert.equal(down.keysym, 'q'.charCodeAt(0));
+});
+
+test('the main display is the output at the layout origin, also beside one at scale 2', { skip }, async () => {
+  // HEADLESS-1 is the first output but not at the origin.
+  const two = await startSway({ outputs: [[1600, 1200, 2, 1000, 0], [1000, 600, 1, 0, 0]] });
+  try {
+    two.swaymsg('focus', 'output', 'HEADLESS-2');
+    const display = await startListener(two);
+    const other = client(two.env);
+    try {
+      const mark = display.mark();
+      assert.equal(await other.send('prepare'), 'prepare true');
+      await until(() => display.since(mark).includes('seat 3'), 10000, 'the seat to have our devices');
+      const send = async (command) => assert.equal(await other.send(JSON.stringify(command)), 'ok');
+      await send({ type: 'move', x: 0.5, y: 0.5 });
+      await until(() => display.since(mark).some((line) => line.startsWith('motion')), 10000, 'the pointer on the window');
+      const events = await recordOn(display, send, async () => {
+        for (const [x, y] of [[0, 0], [1, 1], [0.5, 0.5]]) await send({ type: 'move', x, y });
+      }, { x: 0, y: 0, width: 1000, height: 600 });
+      assert.deepEqual(only(events, 'motion').map((e) => [e.x, e.y]), [[0, 0], [999, 599], [499.5, 299.5]]);
+      assert.equal(await other.close(), 0);
+    } finally {
+      other.child.kill();
+      display.stop();
+    }
+  } finally {
+    await two.stop();
+  }
+});
+
+test('nothing stays held once a process that used the devices exits', { skip }, async () => {
+  const mark = listener.mark();
+  const other = client(sway.env);
+  const send = async (command) => assert.equal(await other.send(JSON.stringify(command)), 'ok');
+  await send({ type: 'key', key: 'a', modifiers: ['shift', 'meta'] });
+  await send({ type: 'text', text: '\u{1D11E}x' });
+  // Left held: the process ends in the middle of it.
+  korvel.event({ type: 'move', x: 0.5, y: 0.5 });
+  other.child.stdin.write(`${JSON.stringify({ type: 'drag', x: 0.2, y: 0.2, x2: 0.3, y2: 0.3 })}\n`);
+  assert.equal(await other.close(), 0);
+  await until(() => listener.since(mark).some((line) => line.startsWith('button 272 up')), 5000, 'the release');
+  assert.equal(await listener.ask('held', 'held'), 'held keys 0 buttons 0');
+});
+
+test('a compositor that goes away is refused, the process lives and recovers on a new one', { skip }, async () => {
+  let second = await startSway({ outputs: [[640, 480]] });
+  const { runtime, socket } = second;
+  const other = client(second.env);
+  try {
+    const move = JSON.stringify({ type: 'move', x: 0.5, y: 0.5 });
+    assert.equal(await other.send('prepare'), 'prepare true');
+    assert.equal(await other.send(move), 'ok');
+    await second.stop({ keepRuntime: true });
+    assert.equal(await other.send(move), `refused ${MESSAGE}`);
+    assert.equal(await other.send('prepare'), 'prepare false');
+    second = await startSway({ outputs: [[640, 480]], runtime });
+    assert.equal(second.socket, socket, 'the new compositor has the old one\'s name');
+    assert.equal(await other.send('prepare'), 'prepare true');
+    assert.equal(await other.send(move), 'ok');
+    assert.equal(await other.close(), 0);
+  } finally {
+    other.child.kill();
+    await second.stop();
+    require('node:fs').rmSync(runtime, { recursive: true, force: true });
+  }
+});
+
+test('KORVEL_INPUT_BACKEND picks the route, and a name it does not know refuses, said once', async () => {
+  const env = { ...clientEnv('/nonexistent', 'wayland-none'), KORVEL_INPUT_BACKEND: 'mir' };
+  const script = `const k = require(${JSON.stringify(ROOT)}); k.enable(true);
+    let refused = 0; for (let i = 0; i < 3; i += 1) { try { k.event({ type: 'move', x: 0.5, y: 0.5 }); } catch (e) { refused += e.message === ${JSON.stringify(MESSAGE)}; } }
+    console.log(k.prepare(), k.prepare(), refused);`;
+  const unknown = spawnSync(process.execPath, ['-e', script], { env, encoding: 'utf8' });
+  assert.equal(unknown.stdout.trim(), 'false false 3');
+  assert.equal(unknown.stderr.match(/KORVEL_INPUT_BACKEND="mir" names no input backend \(known: x11, wlroots\)/g)?.length, 1, unknown.stderr);
+  // Forced onto a route whose compositor is not there: refused, quietly.
+  const forced = spawnSync(process.execPath, ['-e', script], { env: { ...env, KORVEL_INPUT_BACKEND: 'wlroots' }, encoding: 'utf8' });
+  assert.equal(forced.stdout.trim(), 'false false 3');
+  assert.equal(forced.stderr, '');
+});
+
+test('without libwayland the module still loads and refuses', { skip }, (t) => {
+  const library = spawnSync('sh', ['-c', 'ldconfig -p | grep -o "/[^ ]*libwayland-client.so.0$" | head -1'], { encoding: 'utf8' }).stdout.trim();
+  const script = `const k = require(${JSON.stringify(ROOT)}); k.enable(true);
+    let refused = false; try { k.event({ type: 'move', x: 0.5, y: 0.5 }); } catch (e) { refused = e.message === ${JSON.stringify(MESSAGE)}; }
+    console.log(k.prepare(), refused);`;
+  const hidden = spawnSync('unshare', ['--mount', 'sh', '-c', 'mount --bind /dev/null "$0" && exec "$1" -e "$2"', library, process.execPath, script], {
+    env: { ...sway.env, KORVEL_INPUT_BACKEND: 'wlroots' },
+    encoding: 'utf8',
+  });
+  if (!library || (hidden.status !== 0 && /unshare|mount/.test(hidden.stderr))) {
+    t.skip(`cannot hide libwayland-client here: ${hidden.stderr.trim()}`);
+    return;
+  }
+  assert.equal(hidden.stdout.trim(), 'false true', hidden.stderr);
+});
+
