@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # What building, running and testing the module needs on Debian or Ubuntu:
-# a compiler, the XCB headers, an X server without a screen (Xvfb), and
+# a compiler, the XCB headers, an X server without a screen (Xvfb), sway with
+# the Wayland and xkbcommon headers for the test clients of the wlroots route,
 # mmdebstrap for the Debian 11 root that the portable Linux binary is built in,
 # and mingw-w64 with Wine for the Windows module and its tests.
 set -euo pipefail
@@ -8,6 +9,7 @@ packages=(
   build-essential python3 clang
   libxcb1-dev libxcb-xtest0-dev libxcb-randr0-dev libxcb-xkb-dev libx11-dev
   xvfb xauth x11-xserver-utils x11-xkb-utils
+  sway libwayland-dev libxkbcommon-dev wayland-protocols xkb-data
   valgrind
   mmdebstrap debian-archive-keyring
   g++-mingw-w64-x86-64 wine wine64

@@ -27,7 +27,7 @@ let korvel;
 async function ready(display, mark) {
   await until(() => display.since(mark).includes('seat 3'), 10000, 'the seat to have our devices');
   korvel.event({ type: 'move', x: 0.5, y: 0.5 });
-  await until(() => display.since(mark).some((line) => line.startsWith('motion')), 10000, 'the pointer on the window');
+  await until(() => display.since(mark).some((line) => line.startsWith('motion 639.5 359.5')), 10000, 'the pointer on the window');
 }
 
 test.before(async () => {
@@ -82,13 +82,14 @@ test('left, right and double clicks press the right buttons at the point; a drag
   assert.ok(steps.every((e) => (e.state & 0x100) !== 0), 'the left button held during every step');
 });
 
-test('scroll sends wheel steps, positive lines up', { skip }, async () => {
+test('scroll sends wheel steps, as many as the lines and the same way as on the other systems', { skip }, async () => {
   const events = await record(() => {
     korvel.event({ type: 'scroll', x: 0.5, y: 0.5, dy: 3 });
     korvel.event({ type: 'scroll', x: 0.5, y: 0.5, dy: -2 });
   });
-  assert.deepEqual(events.filter((e) => e.kind.startsWith('discrete')).map((e) => e.kind), ['discrete 0 -3', 'discrete 0 2']);
-  assert.deepEqual(events.filter((e) => e.kind.startsWith('axis')).map((e) => e.kind), ['axis 0 -45', 'axis 0 30']);
+  // wl_pointer's vertical axis grows downwards: 3 lines down, 2 up.
+  assert.deepEqual(events.filter((e) => e.kind.startsWith('discrete')).map((e) => e.kind), ['discrete 0 3', 'discrete 0 -2']);
+  assert.deepEqual(events.filter((e) => e.kind.startsWith('axis')).map((e) => e.kind), ['axis 0 45', 'axis 0 -30']);
 });
 
 const KEYSYMS = {
@@ -111,8 +112,11 @@ test('every named key presses its physical key, also when the person\'s keyboard
     assert.equal(down.down && !up.down && down.keycode === up.keycode, true, name);
     assert.equal(down.keysym, KEYSYMS[name] || name.charCodeAt(0), name);
   }
+  const mark = listener.mark();
   const person = await startPersonKeyboard(sway, 'de');
   try {
+    // Its Shift, which makes it the seat's keyboard.
+    await until(() => listener.since(mark).some((line) => line.startsWith('key up 50')), 5000, 'the person\'s Shift');
     const de = await pressAll();
     assert.deepEqual(de.map((k) => k.down.keycode), us.map((k) => k.down.keycode), 'the same physical keys');
     const keysymOf = (name) => de.find((k) => k.name === name).down.keysym;
@@ -179,7 +183,7 @@ test('the main display is the output at the layout origin, also beside one at sc
       await until(() => display.since(mark).includes('seat 3'), 10000, 'the seat to have our devices');
       const send = async (command) => assert.equal(await other.send(JSON.stringify(command)), 'ok');
       await send({ type: 'move', x: 0.5, y: 0.5 });
-      await until(() => display.since(mark).some((line) => line.startsWith('motion')), 10000, 'the pointer on the window');
+      await until(() => display.since(mark).some((line) => line.startsWith('motion 499.5 299.5')), 10000, 'the pointer on the window');
       const events = await recordOn(display, send, async () => {
         for (const [x, y] of [[0, 0], [1, 1], [0.5, 0.5]]) await send({ type: 'move', x, y });
       }, { x: 0, y: 0, width: 1000, height: 600 });
