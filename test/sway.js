@@ -129,11 +129,11 @@ async function startPersonKeyboard(sway, layout) {
 
 // Our Wayland client: one full-screen window on the focused output, one
 // line for each input, written to a file (as the X listener does).
-async function startListener(sway) {
+async function startListener(sway, args = []) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'korvel-wl-listened-'));
   const file = path.join(dir, 'lines');
   const out = fs.openSync(file, 'w');
-  const child = spawn(buildPrograms().listener, [], { env: sway.env, stdio: ['pipe', out, 'inherit'] });
+  const child = spawn(buildPrograms().listener, args, { env: sway.env, stdio: ['pipe', out, 'inherit'] });
   fs.closeSync(out);
   const read = () => fs.readFileSync(file, 'utf8').split('\n').slice(0, -1);
   await until(() => read().includes('ready') || child.exitCode !== null, 10000, 'the Wayland listener');

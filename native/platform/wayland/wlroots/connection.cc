@@ -13,7 +13,7 @@
 namespace korvel_wlroots {
 
 Connection connection;
-const char kTextKeymapName[] = "korvel-input-text";
+const char kOurKeymapMark[] = "xkb_keycodes \"korvel-input";
 
 namespace {
 
@@ -55,7 +55,7 @@ void KeymapEvent(void*, Proxy*, uint32_t format, int32_t fd, uint32_t size) {
       const char* text = static_cast<const char*>(mapped);
       std::string keymap(text, strnlen(text, size));
       // Our own text keymaps come back to us while our keyboard is the seat's.
-      if (!keymap.empty() && keymap.find(kTextKeymapName) == std::string::npos) {
+      if (!keymap.empty() && keymap.find(kOurKeymapMark) == std::string::npos) {
         connection.person_keymap = std::move(keymap);
       }
       munmap(mapped, size);

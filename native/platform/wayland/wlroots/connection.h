@@ -69,8 +69,10 @@ struct Connection {
 
 extern Connection connection;
 
-// Text keymaps carry this name, so that we never take one for the person's.
-extern const char kTextKeymapName[];
+// The keymaps we upload name their keycodes section with this mark, so that
+// when the seat hands one back to us (our keyboard is the seat's while we
+// type) we never take it for the person's.
+extern const char kOurKeymapMark[];
 
 enum class Reach { kUnreachable, kWithoutManagers, kReady };
 

@@ -106,6 +106,15 @@ const std::string& PersonKeymap() {
   return fallback;
 }
 
+// The person's keymap with our mark as its keycodes section's name, which
+// changes nothing that keys do.
+std::string Marked(const std::string& keymap) {
+  const size_t at = keymap.find("xkb_keycodes");
+  const size_t body = at == std::string::npos ? at : keymap.find('{', at);
+  if (body == std::string::npos) return keymap;
+  return keymap.substr(0, at) + kOurKeymapMark + "\" " + keymap.substr(body);
+}
+
 bool UsePersonKeymap() {
   const std::string& person = PersonKeymap();
   if (connection.uploaded == Connection::Uploaded::kPersonKeymap && connection.uploaded_keymap == person) {
@@ -116,7 +125,7 @@ bool UsePersonKeymap() {
   connection.xkb_keymap = Xkb().xkb_keymap_new_from_string(Context(), person.c_str(),
                                                            korvel_wayland::kXkbKeymapTextFormat, 0);
   if (connection.xkb_keymap != nullptr) connection.xkb_state = Xkb().xkb_state_new(connection.xkb_keymap);
-  if (connection.xkb_state == nullptr || !Upload(person)) {
+  if (connection.xkb_state == nullptr || !Upload(Marked(person))) {
     ForgetKeyState();
     return false;
   }
@@ -171,10 +180,11 @@ std::string TextKeymap(const std::vector<uint32_t>& keysyms) {
     std::snprintf(line, sizeof line, "key <K%u> { [ 0x%x ] };\n", keycode, keysyms[i]);
     symbols += line;
   }
-  const std::string name = std::string("\"") + kTextKeymapName + "\"";
-  return "xkb_keymap {\nxkb_keycodes " + name + " {\nminimum = 8;\nmaximum = 255;\n" + keycodes +
-         "};\nxkb_types " + name + " { include \"complete\" };\nxkb_compatibility " + name +
-         " { include \"complete\" };\nxkb_symbols " + name + " {\n" + symbols + "};\n};\n";
+  return std::string("xkb_keymap {\n") + kOurKeymapMark + "-text\" {\nminimum = 8;\nmaximum = 255;\n" +
+         keycodes +
+         "};\nxkb_types { include \"complete\" };\nxkb_compatibility { include \"complete\" };\n"
+         "xkb_symbols {\n" +
+         symbols + "};\n};\n";
 }
 
 uint32_t KeysymOf(uint32_t code_point) {

@@ -12,9 +12,9 @@ namespace {
 std::mutex mutex;
 bool after_carriage_return = false;
 
-// Connected, with events taken in and both devices ready.
+// Connected with both devices ready. Every command asks for trust first,
+// which takes in what the compositor has told us since the last one.
 bool Up() {
-  if (connection.display != nullptr && !TakeInEvents()) return false;
   if (Connect() != Reach::kReady) return false;
   const bool fresh = connection.pointer == nullptr || connection.keyboard == nullptr;
   if (!PointerReady() || !KeyboardReady()) {
@@ -72,9 +72,9 @@ korvel_linux::Offer Offered() {
 
 bool Trusted() {
   std::lock_guard<std::mutex> lock(mutex);
-  if (Up()) return true;
-  // A compositor that went away shows when we read: try a new one once.
-  return connection.display == nullptr && Up();
+  // A compositor that went away shows when we read: then a new one is tried.
+  if (connection.display != nullptr) TakeInEvents();
+  return Up();
 }
 
 CGRect MainDisplayBounds() {

@@ -1,0 +1,124 @@
+'use strict';
+// Calls per second on headless sway with one listening Wayland client: this
+// module against a floor of the same virtual pointer and keyboard requests
+// from bare C. Each batch is closed by two moves that the listener must see,
+// so requests still on their way when the calls return count too.
+const path = require('node:path');
+const os = require('node:os');
+const fs = require('node:fs');
+const { spawn, spawnSync } = require('node:child_process');
+const { until, parse, typedText } = require('../test/desktop');
+const { available, startSway, startListener } = require('../test/sway');
+
+const W = 1280;
+const H = 720;
+const ASCII =
+  'The quick brown fox jumps over the lazy dog, 0123456789 times. THE QUICK BROWN FOX! ' +
+  'the quick brown fox jumps over the lazy dog; The Quick Brown Fox Jumps Over The Lazy Dog? ' +
+  '(pack my box with five dozen liquor jugs) [Sphinx of black quartz, judge my vow] k';
+const MIXED = (() => {
+  const pieces = ['Ação', ' É über ', '漢字', ' 😀 ', 'Zürich 🎉 Ωμέγα ', 'naïve ', 'ÅÆØ ', '€ ', 'Привет ', 'ñandú '];
+  let text = '';
+  for (let i = 0; text.length < 256; i += 1) text += pieces[i % pieces.length];
+  text = text.slice(0, 256);
+  return /[\uD800-\uDBFF]$/.test(text) ? `${text.slice(0, 255)}a` : text;
+})();
+const CJK = Array.from({ length: 256 }, (_, i) => String.fromCodePoint(0x4e00 + i * 7)).join('');
+
+function buildFloor() {
+  const binary = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'korvel-wlr-floor-')), 'wlr_floor');
+  const result = spawnSync('cc', ['-O2', '-I', path.join(__dirname, '..', 'test', 'fixtures'), '-o', binary,
+    path.join(__dirname, 'fixtures', 'wlr_floor.c'), '-lwayland-client', '-lxkbcommon'], { encoding: 'utf8' });
+  if (result.status !== 0) throw new Error(`the floor did not build: ${result.stderr}`);
+  return binary;
+}
+
+async function main() {
+  if (!available) {
+    console.log('wlroots benchmark skipped: sway, cc and the Wayland headers are needed');
+    return;
+  }
+  const sway = await startSway({ outputs: [[W, H]] });
+  const quiet = await startListener(sway, ['--quiet']);
+  Object.assign(process.env, sway.env);
+  delete process.env.DISPLAY;
+  const korvel = require('..');
+  korvel.enable(true);
+  korvel.prepare();
+  const floor = spawn(buildFloor(), [], { env: sway.env, stdio: ['pipe', 'pipe', 'inherit'] });
+  await new Promise((resolve) => floor.stdout.once('data', resolve));
+  try {
+    const origins = () => quiet.lines.filter((line) => line.startsWith('motion 0 0')).length;
+    const ours = {
+      sentinel() {
+        korvel.event({ type: 'move', x: 5 / (W - 1), y: 5 / (H - 1) });
+        korvel.event({ type: 'move', x: 0, y: 0 });
+      },
+      move: (i) => korvel.event({ type: 'move', x: (100 + (i % 2)) / (W - 1), y: 100 / (H - 1) }),
+      key: () => korvel.event({ type: 'key', key: 'a', modifiers: ['shift'] }),
+    };
+    async function time(run, count) {
+      const before = origins();
+      const started = process.hrtime.bigint();
+      for (let i = 0; i < count; i += 1) run(i);
+      ours.sentinel();
+      await until(() => origins() > before, 120000, 'the sentinel');
+      return count / (Number(process.hrtime.bigint() - started) / 1e9);
+    }
+    async function timeFloor(what, count, text) {
+      const before = origins();
+      const started = process.hrtime.bigint();
+      floor.stdin.write(`${what} ${count}\n${text ? `${text}\n` : ''}`);
+      await until(() => origins() > before || floor.exitCode !== null, 120000, 'the floor sentinel');
+      if (floor.exitCode !== null) throw new Error(`the floor ended (${floor.exitCode})`);
+      return count / (Number(process.hrtime.bigint() - started) / 1e9);
+    }
+    const rows = [
+      ['move', 20000, 'move', ours.move],
+      ['key with shift', 5000, 'key', ours.key],
+      ['ASCII text, 256', 100, 'text', () => korvel.event({ type: 'text', text: ASCII }), ASCII],
+      ['mixed text, 256', 100, 'text', () => korvel.event({ type: 'text', text: MIXED }), MIXED],
+    ];
+    const pad = (value, width) => String(value).padStart(width);
+    console.log(`wlroots (sway, headless ${W}x${H}), one listening client; calls per second (higher is better)`);
+    console.log(`${'call'.padEnd(18)}${pad('ours', 10)}${pad('floor', 10)}${pad('floor/ours', 12)}`);
+    for (const [label, count, floorName, run, text] of rows) {
+      await time(run, Math.ceil(count / 10));
+      const our = await time(run, count);
+      const base = await timeFloor(floorName, count, text);
+      console.log(`${label.padEnd(18)}${pad(our.toFixed(0), 10)}${pad(base.toFixed(0), 10)}${pad((base / our).toFixed(2), 12)}`);
+    }
+  } finally {
+    floor.stdin.end();
+    quiet.stop();
+  }
+
+  // What arrives, on a listener that shows every key.
+  const listener = await startListener(sway);
+  try {
+    console.log('');
+    console.log('characters that arrived wrong, of 256 units sent');
+    for (const [label, text] of [['ASCII', ASCII], ['mixed', MIXED], ['CJK', CJK]]) {
+      const mark = listener.mark();
+      korvel.event({ type: 'text', text });
+      korvel.event({ type: 'move', x: 5 / (W - 1), y: 5 / (H - 1) });
+      korvel.event({ type: 'move', x: 0, y: 0 });
+      const events = await until(() => {
+        const seen = listener.since(mark).map(parse);
+        const at = seen.findIndex((e) => e.kind === 'motion' && e.x === 0 && e.y === 0);
+        return at >= 0 && seen.slice(0, at);
+      }, 60000, 'the sentinel');
+      const typed = typedText(events);
+      const wrong = [...text].filter((character, i) => [...typed][i] !== character).length + Math.abs([...text].length - [...typed].length);
+      console.log(`${label.padEnd(8)} ours ${wrong}`);
+    }
+  } finally {
+    listener.stop();
+    await sway.stop();
+  }
+}
+
+main().then(() => process.exit(0), (error) => {
+  console.error(error);
+  process.exit(1);
+});
