@@ -18,12 +18,13 @@ int MillisecondsLeft(double deadline) {
   return left <= 0 ? 0 : static_cast<int>(std::ceil(left * 1000));
 }
 
-bool Wait(int fd, short events, double deadline) {
+// The events that came by `deadline`; 0 when none did.
+short Wait(int fd, short events, double deadline) {
   pollfd entry{fd, events, 0};
   for (;;) {
     const int ready = poll(&entry, 1, MillisecondsLeft(deadline));
-    if (ready > 0) return true;
-    if (ready == 0 || errno != EINTR) return false;
+    if (ready > 0) return entry.revents;
+    if (ready == 0 || errno != EINTR) return 0;
   }
 }
 
@@ -61,12 +62,15 @@ bool ReadOnce(Proxy* display, double deadline) {
     wayland.wl_display_cancel_read(display);
     return false;
   }
-  if (!Wait(wayland.wl_display_get_fd(display), POLLIN, deadline)) {
+  const short ready = Wait(wayland.wl_display_get_fd(display), POLLIN, deadline);
+  if (ready == 0) {
     wayland.wl_display_cancel_read(display);
     // Nothing has arrived: only a wait that had no time is not a failure.
     return deadline <= 0;
   }
-  return wayland.wl_display_read_events(display) >= 0;
+  // A compositor that has gone leaves a hung-up socket.
+  return wayland.wl_display_read_events(display) >= 0 && (ready & (POLLHUP | POLLERR)) == 0 &&
+         wayland.wl_display_get_error(display) == 0;
 }
 
 bool DispatchWaiting(Proxy* display) {
