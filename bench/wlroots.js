@@ -12,18 +12,7 @@ const { available, startSway, startListener } = require('../test/sway');
 
 const W = 1280;
 const H = 720;
-const ASCII =
-  'The quick brown fox jumps over the lazy dog, 0123456789 times. THE QUICK BROWN FOX! ' +
-  'the quick brown fox jumps over the lazy dog; The Quick Brown Fox Jumps Over The Lazy Dog? ' +
-  '(pack my box with five dozen liquor jugs) [Sphinx of black quartz, judge my vow] k';
-const MIXED = (() => {
-  const pieces = ['Ação', ' É über ', '漢字', ' 😀 ', 'Zürich 🎉 Ωμέγα ', 'naïve ', 'ÅÆØ ', '€ ', 'Привет ', 'ñandú '];
-  let text = '';
-  for (let i = 0; text.length < 256; i += 1) text += pieces[i % pieces.length];
-  text = text.slice(0, 256);
-  return /[\uD800-\uDBFF]$/.test(text) ? `${text.slice(0, 255)}a` : text;
-})();
-const CJK = Array.from({ length: 256 }, (_, i) => String.fromCodePoint(0x4e00 + i * 7)).join('');
+const { ASCII, MIXED, CJK } = require('./texts');
 
 function buildFloor() {
   const binary = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'korvel-wlr-floor-')), 'wlr_floor');

@@ -67,18 +67,18 @@ function buildListener() {
   return listenerBinary;
 }
 
-// Our X client: one window over the screen, one line for each input. It
-// writes to a file: a pipe to this process would stall it whenever the test
-// is busy inside a synchronous call, and a stalled client lags behind.
-async function startListener(server, args = []) {
+// A listening client of ours (`binary`), one line for each input. It writes
+// to a file: a pipe to this process would stall it whenever the test is busy
+// inside a synchronous call, and a stalled client lags behind.
+async function listenTo(binary, args, env, what) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'korvel-listened-'));
   const file = path.join(dir, 'lines');
   const out = fs.openSync(file, 'w');
-  const child = spawn(buildListener(), args, { env: server.env, stdio: ['pipe', out, 'inherit'] });
+  const child = spawn(binary, args, { env, stdio: ['pipe', out, 'inherit'] });
   fs.closeSync(out);
   const read = () => fs.readFileSync(file, 'utf8').split('\n').slice(0, -1);
-  await until(() => read().includes('ready') || child.exitCode !== null, 10000, 'the listener');
-  if (child.exitCode !== null) throw new Error('the listener did not start');
+  await until(() => read().includes('ready') || child.exitCode !== null, 10000, what);
+  if (child.exitCode !== null) throw new Error(`${what} did not start`);
   return {
     get lines() {
       return read();
@@ -96,6 +96,9 @@ async function startListener(server, args = []) {
     },
   };
 }
+
+// Our X client: one window over the screen.
+const startListener = (server, args = []) => listenTo(buildListener(), args, server.env, 'the listener');
 
 // Parsed listener lines: keys and buttons, with what they carried.
 function parse(line) {
@@ -180,4 +183,4 @@ function client(env, { stderr = 'inherit' } = {}) {
   };
 }
 
-module.exports = { available, which, sleep, until, startServer, startListener, parse, typedText, record, client };
+module.exports = { available, which, sleep, until, startServer, listenTo, startListener, parse, typedText, record, client };

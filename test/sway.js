@@ -6,7 +6,7 @@ const { spawn, spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { which, until } = require('./desktop');
+const { which, until, listenTo } = require('./desktop');
 
 const USER = 'korvel-sway';
 const XDG_SHELL = '/usr/share/wayland-protocols/stable/xdg-shell/xdg-shell.xml';
@@ -127,33 +127,7 @@ async function startPersonKeyboard(sway, layout) {
   return { stop: () => child.stdin.end() };
 }
 
-// Our Wayland client: one full-screen window on the focused output, one
-// line for each input, written to a file (as the X listener does).
-async function startListener(sway, args = []) {
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'korvel-wl-listened-'));
-  const file = path.join(dir, 'lines');
-  const out = fs.openSync(file, 'w');
-  const child = spawn(buildPrograms().listener, args, { env: sway.env, stdio: ['pipe', out, 'inherit'] });
-  fs.closeSync(out);
-  const read = () => fs.readFileSync(file, 'utf8').split('\n').slice(0, -1);
-  await until(() => read().includes('ready') || child.exitCode !== null, 10000, 'the Wayland listener');
-  if (child.exitCode !== null) throw new Error('the Wayland listener did not start');
-  return {
-    get lines() {
-      return read();
-    },
-    mark: () => read().length,
-    since: (mark) => read().slice(mark),
-    async ask(command, answer) {
-      const mark = read().length;
-      child.stdin.write(`${command}\n`);
-      return until(() => read().slice(mark).find((line) => line.startsWith(answer)), 5000, command);
-    },
-    stop() {
-      child.kill();
-      fs.rmSync(dir, { recursive: true, force: true });
-    },
-  };
-}
+// Our Wayland client: one full-screen window on the focused output.
+const startListener = (sway, args = []) => listenTo(buildPrograms().listener, args, sway.env, 'the Wayland listener');
 
 module.exports = { available, startSway, startListener, startPersonKeyboard, clientEnv };

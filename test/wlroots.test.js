@@ -7,6 +7,7 @@ const assert = require('node:assert/strict');
 const path = require('node:path');
 const { spawnSync } = require('node:child_process');
 const { until, typedText, record: recordOn, client } = require('./desktop');
+const { KEYSYMS, pressAll: pressAllOn, mixedText, asTyped, CJK } = require('./typing');
 const { available, startSway, startListener, startPersonKeyboard, clientEnv } = require('./sway');
 
 const ROOT = path.join(__dirname, '..');
@@ -92,19 +93,7 @@ test('scroll sends wheel steps, as many as the lines and the same way as on the 
   assert.deepEqual(events.filter((e) => e.kind.startsWith('axis')).map((e) => e.kind), ['axis 0 45', 'axis 0 -30']);
 });
 
-const KEYSYMS = {
-  enter: 0xff0d, tab: 0xff09, backspace: 0xff08, escape: 0xff1b, delete: 0xffff, home: 0xff50, end: 0xff57,
-  pageup: 0xff55, pagedown: 0xff56, left: 0xff51, right: 0xff53, down: 0xff54, up: 0xff52, back: 0xff1b,
-};
-const NAMES = [...'asdfhgzxcvbqweryt1234659780ouipljknm', ...Object.keys(KEYSYMS)];
-
-async function pressAll() {
-  const events = only(await record(() => {
-    for (const key of NAMES) korvel.event({ type: 'key', key });
-  }), 'key');
-  assert.equal(events.length, 2 * NAMES.length);
-  return NAMES.map((name, i) => ({ name, down: events[2 * i], up: events[2 * i + 1] }));
-}
+const pressAll = () => pressAllOn(record, (command) => korvel.event(command));
 
 test('every named key presses its physical key, also when the person\'s keyboard is German', { skip }, async () => {
   const us = await pressAll();
@@ -141,20 +130,6 @@ test('modifiers are held around the key and released after it', { skip }, async 
   assert.equal(await listener.ask('held', 'held'), 'held keys 0 buttons 0');
 });
 
-function mixedText() {
-  const pieces = ['Ação', ' É über ', '漢字', ' 😀 ', '\uD800', '\tß\n', 'Zürich 🎉 Ωμέγα ', 'naïve ', 'ÅÆØ ', '€ ', 'Привет '];
-  let text = '';
-  for (let i = 0; text.length < 256; i += 1) text += pieces[i % pieces.length];
-  text = text.slice(0, 256);
-  if (/[\uD800-\uDBFF]$/.test(text)) text = text.slice(0, 255) + 'a';
-  return text;
-}
-const asTyped = (text) => text.replace(/[\uD800-\uDFFF]/g, (unit, i, all) => {
-  const pair = /[\uD800-\uDBFF]/.test(unit) ? /[\uDC00-\uDFFF]/.test(all[i + 1] || '') : /[\uD800-\uDBFF]/.test(all[i - 1] || '');
-  return pair ? unit : '\uFFFD';
-});
-// More distinct characters than one keymap holds.
-const CJK = Array.from({ length: 256 }, (_, i) => String.fromCodePoint(0x4e00 + i * 7)).join('');
 
 test('text of any script arrives exactly: mixed, 256 distinct CJK characters, line ends', { skip }, async () => {
   const text = mixedText();

@@ -4,6 +4,7 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const path = require('node:path');
 const { spawnSync } = require('node:child_process');
+const { KEYSYMS, pressAll: pressAllOn, mixedText, asTyped } = require('./typing');
 const { available, sleep, until, startServer, startListener, parse, typedText, client, record: recordOn } = require('./desktop');
 
 const MESSAGE = 'Controle inativo ou recusado pelo sistema operacional.';
@@ -83,19 +84,7 @@ test('scroll turns lines into wheel clicks, positive lines up', { skip }, async 
   assert.deepEqual(wheel, ['4v', '4^', '4v', '4^', '4v', '4^', '5v', '5^', '5v', '5^']);
 });
 
-const KEYSYMS = {
-  enter: 0xff0d, tab: 0xff09, backspace: 0xff08, escape: 0xff1b, delete: 0xffff, home: 0xff50, end: 0xff57,
-  pageup: 0xff55, pagedown: 0xff56, left: 0xff51, right: 0xff53, down: 0xff54, up: 0xff52, back: 0xff1b,
-};
-const NAMES = [...'asdfhgzxcvbqweryt1234659780ouipljknm', ...Object.keys(KEYSYMS)];
-
-async function pressAll() {
-  const events = only(await record(() => {
-    for (const key of NAMES) korvel.event({ type: 'key', key });
-  }), 'key');
-  assert.equal(events.length, 2 * NAMES.length);
-  return NAMES.map((name, i) => ({ name, down: events[2 * i], up: events[2 * i + 1] }));
-}
+const pressAll = () => pressAllOn(record, (command) => korvel.event(command));
 
 test('every named key presses its physical key, also under a German layout', { skip }, async () => {
   const us = await pressAll();
@@ -157,18 +146,6 @@ test('the command line tool drives the display', { skip }, async () => {
   assert.equal(typedText(events), 'Olá 😀\n');
 });
 
-function mixedText() {
-  const pieces = ['Ação', ' É über ', '漢字', ' 😀 ', '\uD800', '\tß\n', 'Zürich 🎉 Ωμέγα ', 'naïve ', 'ÅÆØ ', '€ '];
-  let text = '';
-  for (let i = 0; text.length < 256; i += 1) text += pieces[i % pieces.length];
-  text = text.slice(0, 256);
-  if (/[\uD800-\uDBFF]$/.test(text)) text = text.slice(0, 255) + 'a';
-  return text;
-}
-const asTyped = (text) => text.replace(/[\uD800-\uDFFF]/g, (unit, i, all) => {
-  const pair = /[\uD800-\uDBFF]/.test(unit) ? /[\uDC00-\uDFFF]/.test(all[i + 1] || '') : /[\uD800-\uDBFF]/.test(all[i - 1] || '');
-  return pair ? unit : '\uFFFD';
-});
 
 test('256 units of mixed text arrive exactly, also with Caps Lock on', { skip }, async () => {
   const text = mixedText();

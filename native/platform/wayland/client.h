@@ -46,6 +46,30 @@ union Argument {
 
 inline int32_t Fixed(double value) { return static_cast<int32_t>(value * 256.0); }
 
+// Request arguments by their wire type.
+inline Argument Uint(uint32_t value) {
+  Argument argument;
+  argument.u = value;
+  return argument;
+}
+inline Argument Int(int32_t value) {
+  Argument argument;
+  argument.i = value;
+  return argument;
+}
+inline Argument Object(Proxy* proxy) {
+  Argument argument;
+  argument.o = proxy;
+  return argument;
+}
+inline Argument Descriptor(int fd) {
+  Argument argument;
+  argument.h = fd;
+  return argument;
+}
+// The slot of the object a request creates.
+inline Argument NewObject() { return Object(nullptr); }
+
 #define KORVEL_WAYLAND_CALLS(X)                                                                  \
   X(Proxy*, wl_display_connect, (const char* name))                                               \
   X(void, wl_display_disconnect, (Proxy * display))                                               \

@@ -81,7 +81,7 @@ bool RoundTrip(Proxy* display, double deadline) {
   const Library& wayland = Wayland();
   Done answer;
   // wl_display.sync
-  Proxy* callback = Create(display, 0, wayland.callback, 1, {Argument{}});
+  Proxy* callback = Create(display, 0, wayland.callback, 1, {NewObject()});
   if (callback == nullptr) return false;
   Listen(callback, kCallbackListener, &answer);
   const bool answered = DispatchUntil(display, deadline, [&] { return answer.done; });

@@ -33,13 +33,11 @@ constexpr uint32_t kOutputModeCurrent = 1;
 constexpr size_t kFlushBytes = 2048;
 
 Proxy* Bind(Proxy* registry, uint32_t name, const Interface* interface, uint32_t version) {
-  Argument arguments[4];
-  arguments[0].u = name;
-  arguments[1].s = interface->name;
-  arguments[2].u = version;
-  arguments[3].o = nullptr;
+  Argument interface_name;
+  interface_name.s = interface->name;
   return Create(registry, 0, interface, version,
-                {arguments[0], arguments[1], arguments[2], arguments[3]});
+                {korvel_wayland::Uint(name), interface_name, korvel_wayland::Uint(version),
+                 korvel_wayland::NewObject()});
 }
 
 void Destroy(Proxy*& proxy) {
@@ -83,7 +81,7 @@ void CapabilitiesEvent(void*, Proxy* seat, uint32_t capabilities) {
   const bool keyboard = (capabilities & kSeatKeyboard) != 0;
   if (keyboard && connection.seat_keyboard == nullptr) {
     connection.seat_keyboard =
-        Create(seat, kSeatGetKeyboard, Wayland().keyboard, 1, {Argument{}});
+        Create(seat, kSeatGetKeyboard, Wayland().keyboard, 1, {korvel_wayland::NewObject()});
     if (connection.seat_keyboard != nullptr) {
       Listen(connection.seat_keyboard, kKeyboardListener, nullptr);
     }
@@ -148,11 +146,8 @@ constexpr XdgOutputListener kXdgOutputListener = {LogicalPositionEvent, LogicalS
 
 void WatchLogicalPlace(Output& output) {
   if (connection.output_manager == nullptr || output.xdg_output != nullptr) return;
-  Argument none{};
-  Argument of{};
-  of.o = output.output;
   output.xdg_output = Create(connection.output_manager, output_manager::kGetOutput,
-                             WlrootsProtocols().output, 1, {none, of});
+                             WlrootsProtocols().output, 1, {korvel_wayland::NewObject(), korvel_wayland::Object(output.output)});
   if (output.xdg_output != nullptr) Listen(output.xdg_output, kXdgOutputListener, &output);
 }
 
@@ -222,7 +217,7 @@ Reach Connect() {
   connection.display = wayland.wl_display_connect(nullptr);
   if (connection.display == nullptr) return Reach::kUnreachable;
   // wl_display.get_registry
-  connection.registry = Create(connection.display, 1, wayland.registry, 1, {Argument{}});
+  connection.registry = Create(connection.display, 1, wayland.registry, 1, {korvel_wayland::NewObject()});
   if (connection.registry == nullptr) {
     Forget();
     return Reach::kUnreachable;
@@ -303,6 +298,8 @@ CGRect BoundsOf(const Output& output) {
                 {static_cast<double>(output.mode_width / output.scale),
                  static_cast<double>(output.mode_height / output.scale)}};
 }
+
+uint32_t EventTime() { return static_cast<uint32_t>(Now() * 1000); }
 
 const Output* MainOutput() {
   const Output* first = nullptr;

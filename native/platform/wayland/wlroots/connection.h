@@ -94,6 +94,9 @@ bool Queue(size_t bytes);
 // compositor took nothing within kAnswerSeconds.
 bool Flush();
 
+// Input event times, in milliseconds of the monotonic clock.
+uint32_t EventTime();
+
 // Where the output is in the layout, in logical pixels.
 CGRect BoundsOf(const Output& output);
 // The main display: the output at the layout's origin, else the first.

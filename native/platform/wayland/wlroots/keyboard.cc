@@ -9,7 +9,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "../../common/clock.h"
 #include "../../common/evdev_keys.h"
 #include "../../common/keysyms.h"
 #include "../../common/text.h"
@@ -22,7 +21,7 @@ using korvel_platform::IsLineEnd;
 using korvel_platform::kModifierCount;
 using korvel_platform::kModifierFlags;
 using korvel_platform::Modifier;
-using korvel_wayland::Argument;
+using korvel_wayland::Uint;
 using korvel_wayland::Send;
 using korvel_wayland::Xkb;
 
@@ -35,14 +34,6 @@ constexpr size_t kKeymapBytes = 20;
 constexpr uint32_t kXkbOffset = 8;
 constexpr uint32_t kFirstTextKeycode = 9;
 constexpr uint32_t kLastTextKeycode = 255;
-
-Argument U(uint32_t value) {
-  Argument argument;
-  argument.u = value;
-  return argument;
-}
-
-uint32_t Milliseconds() { return static_cast<uint32_t>(korvel_platform::Now() * 1000); }
 
 // Sends a keymap through a memory file, as the protocol has it.
 bool Upload(const std::string& keymap) {
@@ -60,15 +51,13 @@ bool Upload(const std::string& keymap) {
     data += written;
     left -= static_cast<size_t>(written);
   }
-  Argument descriptor;
-  descriptor.h = fd;
   if (!Queue(kKeymapBytes) || connection.keyboard == nullptr) {
     close(fd);
     return false;
   }
   // libwayland sends a duplicate of the descriptor.
   Send(connection.keyboard, keyboard::kKeymap,
-       {U(kKeymapXkb), descriptor, U(static_cast<uint32_t>(keymap.size() + 1))});
+       {Uint(kKeymapXkb), korvel_wayland::Descriptor(fd), Uint(static_cast<uint32_t>(keymap.size() + 1))});
   close(fd);
   return true;
 }
@@ -136,7 +125,7 @@ bool UsePersonKeymap() {
 
 void Key(uint32_t evdev, bool down) {
   if (!Queue(kKeyBytes) || connection.keyboard == nullptr) return;
-  Send(connection.keyboard, keyboard::kKey, {U(Milliseconds()), U(evdev), U(down ? 1 : 0)});
+  Send(connection.keyboard, keyboard::kKey, {Uint(EventTime()), Uint(evdev), Uint(down ? 1 : 0)});
   auto& held = connection.held_keys;
   const auto at = std::find(held.begin(), held.end(), evdev);
   if (down && at == held.end()) held.push_back(evdev);
@@ -148,10 +137,10 @@ void SendModifiers() {
   const korvel_wayland::XkbLibrary& xkb = Xkb();
   if (!Queue(kModifiersBytes) || connection.xkb_state == nullptr) return;
   Send(connection.keyboard, keyboard::kModifiers,
-       {U(xkb.xkb_state_serialize_mods(connection.xkb_state, korvel_wayland::kXkbModsDepressed)),
-        U(xkb.xkb_state_serialize_mods(connection.xkb_state, korvel_wayland::kXkbModsLatched)),
-        U(xkb.xkb_state_serialize_mods(connection.xkb_state, korvel_wayland::kXkbModsLocked)),
-        U(xkb.xkb_state_serialize_layout(connection.xkb_state, korvel_wayland::kXkbLayoutEffective))});
+       {Uint(xkb.xkb_state_serialize_mods(connection.xkb_state, korvel_wayland::kXkbModsDepressed)),
+        Uint(xkb.xkb_state_serialize_mods(connection.xkb_state, korvel_wayland::kXkbModsLatched)),
+        Uint(xkb.xkb_state_serialize_mods(connection.xkb_state, korvel_wayland::kXkbModsLocked)),
+        Uint(xkb.xkb_state_serialize_layout(connection.xkb_state, korvel_wayland::kXkbLayoutEffective))});
 }
 
 void HoldModifiers(CGEventFlags flags) {
@@ -225,10 +214,9 @@ size_t TypePart(const std::vector<uint32_t>& keysyms, size_t from) {
 bool KeyboardReady() {
   if (!Xkb().complete) return false;
   if (connection.keyboard == nullptr) {
-    Argument seat;
-    seat.o = connection.seat;
-    connection.keyboard = korvel_wayland::Create(connection.keyboard_manager, keyboard_manager::kCreate,
-                                                 WlrootsProtocols().keyboard, 1, {seat, Argument{}});
+    connection.keyboard =
+        korvel_wayland::Create(connection.keyboard_manager, keyboard_manager::kCreate, WlrootsProtocols().keyboard,
+                               1, {korvel_wayland::Object(connection.seat), korvel_wayland::NewObject()});
     if (connection.keyboard == nullptr) return false;
   }
   // A key may only follow a keymap.

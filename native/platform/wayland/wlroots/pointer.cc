@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "../../common/clock.h"
 #include "../../common/evdev_keys.h"
 #include "protocols.h"
 
@@ -14,6 +13,7 @@ namespace {
 using korvel_wayland::Argument;
 using korvel_wayland::Create;
 using korvel_wayland::Send;
+using korvel_wayland::Uint;
 
 // Absolute positions go in 1/256 of a logical pixel, the precision clients
 // receive them in.
@@ -23,20 +23,6 @@ constexpr uint32_t kWheelSource = 0;
 // One wheel step, in the units of wl_pointer's axis events.
 constexpr double kStepLength = 15;
 constexpr size_t kRequestBytes = 28;  // the largest pointer request
-
-Argument U(uint32_t value) {
-  Argument argument;
-  argument.u = value;
-  return argument;
-}
-
-Argument I(int32_t value) {
-  Argument argument;
-  argument.i = value;
-  return argument;
-}
-
-uint32_t Milliseconds() { return static_cast<uint32_t>(korvel_platform::Now() * 1000); }
 
 // False when the connection was lost making room.
 bool Room() { return Queue(kRequestBytes) && connection.pointer != nullptr; }
@@ -74,16 +60,14 @@ bool PointerReady() {
     korvel_wayland::Wayland().wl_proxy_destroy(connection.pointer);
     connection.pointer = nullptr;
   }
-  Argument seat;
-  seat.o = connection.seat;
-  Argument output;
-  output.o = wanted;
+  const Argument seat = korvel_wayland::Object(connection.seat);
+  const Argument output = korvel_wayland::Object(wanted);
   const uint32_t version = connection.pointer_manager_version;
   connection.pointer =
       version >= 2 ? Create(connection.pointer_manager, pointer_manager::kCreateWithOutput,
-                            WlrootsProtocols().pointer, version, {seat, output, Argument{}})
+                            WlrootsProtocols().pointer, version, {seat, output, korvel_wayland::NewObject()})
                    : Create(connection.pointer_manager, pointer_manager::kCreate,
-                            WlrootsProtocols().pointer, version, {seat, Argument{}});
+                            WlrootsProtocols().pointer, version, {seat, korvel_wayland::NewObject()});
   connection.pointer_output = wanted;
   return connection.pointer != nullptr;
 }
@@ -93,10 +77,10 @@ void MovePointer(CGPoint point) {
   if (area.size.width <= 0 || area.size.height <= 0) return;
   if (!Room()) return;
   Send(connection.pointer, pointer::kMotionAbsolute,
-       {U(Milliseconds()), U(Along(point.x, area.origin.x, area.size.width)),
-        U(Along(point.y, area.origin.y, area.size.height)),
-        U(static_cast<uint32_t>(area.size.width * kSteps)),
-        U(static_cast<uint32_t>(area.size.height * kSteps))});
+       {Uint(EventTime()), Uint(Along(point.x, area.origin.x, area.size.width)),
+        Uint(Along(point.y, area.origin.y, area.size.height)),
+        Uint(static_cast<uint32_t>(area.size.width * kSteps)),
+        Uint(static_cast<uint32_t>(area.size.height * kSteps))});
   Frame();
 }
 
@@ -104,8 +88,8 @@ void PressButton(int button, bool down) {
   if (!down && !connection.held_buttons[button]) return;
   if (!Room()) return;
   Send(connection.pointer, pointer::kButton,
-       {U(Milliseconds()), U(button == 0 ? korvel_platform::kEvdevLeftButton : korvel_platform::kEvdevRightButton),
-        U(down ? 1 : 0)});
+       {Uint(EventTime()), Uint(button == 0 ? korvel_platform::kEvdevLeftButton : korvel_platform::kEvdevRightButton),
+        Uint(down ? 1 : 0)});
   connection.held_buttons[button] = down;
   Frame();
 }
@@ -115,10 +99,10 @@ void Scroll(int32_t lines) {
   // wl_pointer's vertical axis grows downwards.
   const int32_t steps = -lines;
   if (!Room()) return;
-  Send(connection.pointer, pointer::kAxisSource, {U(kWheelSource)});
+  Send(connection.pointer, pointer::kAxisSource, {Uint(kWheelSource)});
   if (!Room()) return;
   Send(connection.pointer, pointer::kAxisDiscrete,
-       {U(Milliseconds()), U(kVerticalAxis), I(korvel_wayland::Fixed(steps * kStepLength)), I(steps)});
+       {Uint(EventTime()), Uint(kVerticalAxis), korvel_wayland::Int(korvel_wayland::Fixed(steps * kStepLength)), korvel_wayland::Int(steps)});
   Frame();
 }
 

@@ -1,0 +1,41 @@
+'use strict';
+// What the end-to-end tests type on every system: the named keys with the
+// keysyms a US layout gives them, and texts that are hard to type.
+const assert = require('node:assert/strict');
+
+const KEYSYMS = {
+  enter: 0xff0d, tab: 0xff09, backspace: 0xff08, escape: 0xff1b, delete: 0xffff, home: 0xff50, end: 0xff57,
+  pageup: 0xff55, pagedown: 0xff56, left: 0xff51, right: 0xff53, down: 0xff54, up: 0xff52, back: 0xff1b,
+};
+const NAMES = [...'asdfhgzxcvbqweryt1234659780ouipljknm', ...Object.keys(KEYSYMS)];
+
+// Presses every named key through `send` inside `record`; answers each
+// key's press and release as the listener saw them.
+async function pressAll(record, send) {
+  const events = (await record(() => {
+    for (const key of NAMES) send({ type: 'key', key });
+  })).filter((event) => event.kind === 'key');
+  assert.equal(events.length, 2 * NAMES.length);
+  return NAMES.map((name, i) => ({ name, down: events[2 * i], up: events[2 * i + 1] }));
+}
+
+// 256 units: accents, capitals, CJK, emoji, a lone surrogate, tab and newline.
+function mixedText() {
+  const pieces = ['Ação', ' É über ', '漢字', ' 😀 ', '\uD800', '\tß\n', 'Zürich 🎉 Ωμέγα ', 'naïve ', 'ÅÆØ ', '€ '];
+  let text = '';
+  for (let i = 0; text.length < 256; i += 1) text += pieces[i % pieces.length];
+  text = text.slice(0, 256);
+  if (/[\uD800-\uDBFF]$/.test(text)) text = text.slice(0, 255) + 'a';
+  return text;
+}
+
+// The text as it should arrive: a lone surrogate becomes U+FFFD.
+const asTyped = (text) => text.replace(/[\uD800-\uDFFF]/g, (unit, i, all) => {
+  const pair = /[\uD800-\uDBFF]/.test(unit) ? /[\uDC00-\uDFFF]/.test(all[i + 1] || '') : /[\uD800-\uDBFF]/.test(all[i - 1] || '');
+  return pair ? unit : '\uFFFD';
+});
+
+// 256 distinct characters outside any layout.
+const CJK = Array.from({ length: 256 }, (_, i) => String.fromCodePoint(0x4e00 + i * 7)).join('');
+
+module.exports = { KEYSYMS, NAMES, pressAll, mixedText, asTyped, CJK };
