@@ -125,6 +125,10 @@ function typedText(events) {
   return text;
 }
 
+// The events of one kind; the buttons as [button, down, x, y].
+const only = (events, kind) => events.filter((event) => event.kind === kind);
+const buttons = (events) => only(events, 'button').map((e) => [e.button, e.down, e.x, e.y]);
+
 // Runs `act`, which sends commands through `send`, then two sentinel moves to
 // corners of `area` (the main display); answers what the listener received
 // before them.
@@ -183,4 +187,4 @@ function client(env, { stderr = 'inherit' } = {}) {
   };
 }
 
-module.exports = { available, which, sleep, until, startServer, listenTo, startListener, parse, typedText, record, client };
+module.exports = { available, which, sleep, until, startServer, listenTo, startListener, parse, typedText, only, buttons, record, client };

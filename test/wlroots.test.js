@@ -6,7 +6,7 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const path = require('node:path');
 const { spawnSync } = require('node:child_process');
-const { until, typedText, record: recordOn, client } = require('./desktop');
+const { until, typedText, record: recordOn, client, only, buttons } = require('./desktop');
 const { KEYSYMS, pressAll: pressAllOn, mixedText, asTyped, CJK } = require('./typing');
 const { available, startSway, startListener, startPersonKeyboard, clientEnv } = require('./sway');
 
@@ -50,8 +50,6 @@ test.after(async () => {
 });
 
 const record = (commands, area = AREA, on = listener) => recordOn(on, (command) => korvel.event(command), commands, area);
-const only = (events, kind) => events.filter((event) => event.kind === kind);
-const buttons = (events) => only(events, 'button').map((e) => [e.button, e.down, e.x, e.y]);
 
 test('moves land on the corners and the centre of the output, in logical pixels', { skip }, async () => {
   const events = await record(() => {

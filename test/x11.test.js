@@ -5,7 +5,7 @@ const assert = require('node:assert/strict');
 const path = require('node:path');
 const { spawnSync } = require('node:child_process');
 const { KEYSYMS, pressAll: pressAllOn, mixedText, asTyped } = require('./typing');
-const { available, sleep, until, startServer, startListener, parse, typedText, client, record: recordOn } = require('./desktop');
+const { available, sleep, until, startServer, startListener, parse, typedText, client, record: recordOn, only, buttons } = require('./desktop');
 
 const MESSAGE = 'Controle inativo ou recusado pelo sistema operacional.';
 const ROOT = path.join(__dirname, '..');
@@ -37,8 +37,6 @@ const H = 700;
 const record = (commands, area = { x: 0, y: 0, width: W, height: H }) =>
   recordOn(listener, (command) => korvel.event(command), commands, area);
 
-const only = (events, kind) => events.filter((event) => event.kind === kind);
-const buttons = (events) => only(events, 'button').map((e) => [e.button, e.down, e.x, e.y]);
 
 test('moves land on the corners and the centre of the screen', { skip }, async () => {
   const events = await record(() => {
