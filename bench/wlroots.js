@@ -34,6 +34,14 @@ async function main() {
   const korvel = require('..');
   korvel.enable(true);
   korvel.prepare();
+  // The listener has a pointer only once our devices are on the seat, and
+  // sees moves only once the pointer is over its window.
+  await until(() => quiet.lines.includes('seat 3'), 10000, 'the seat to have our devices');
+  await until(() => {
+    korvel.event({ type: 'move', x: 5 / (W - 1), y: 5 / (H - 1) });
+    korvel.event({ type: 'move', x: 0, y: 0 });
+    return quiet.lines.some((line) => line.startsWith('motion 0 0'));
+  }, 10000, 'the pointer over the listener');
   const floor = spawn(buildFloor(), [], { env: sway.env, stdio: ['pipe', 'pipe', 'inherit'] });
   await new Promise((resolve) => floor.stdout.once('data', resolve));
   try {
@@ -71,12 +79,18 @@ async function main() {
     const pad = (value, width) => String(value).padStart(width);
     console.log(`wlroots (sway, headless ${W}x${H}), one listening client; calls per second (higher is better)`);
     console.log(`${'call'.padEnd(18)}${pad('ours', 10)}${pad('floor', 10)}${pad('floor/ours', 12)}`);
-    for (const [label, count, floorName, run, text] of rows) {
+    // All of ours, then all of the floor's: two keyboards taking turns on
+    // the seat would measure the seat's switching instead.
+    const our = [];
+    for (const [, count, , run] of rows) {
       await time(run, Math.ceil(count / 10));
-      const our = await time(run, count);
-      const base = await timeFloor(floorName, count, text);
-      console.log(`${label.padEnd(18)}${pad(our.toFixed(0), 10)}${pad(base.toFixed(0), 10)}${pad((base / our).toFixed(2), 12)}`);
+      our.push(await time(run, count));
     }
+    const base = [];
+    for (const [, count, floorName, , text] of rows) base.push(await timeFloor(floorName, count, text));
+    rows.forEach(([label], i) => {
+      console.log(`${label.padEnd(18)}${pad(our[i].toFixed(0), 10)}${pad(base[i].toFixed(0), 10)}${pad((base[i] / our[i]).toFixed(2), 12)}`);
+    });
   } finally {
     floor.stdin.end();
     quiet.stop();
