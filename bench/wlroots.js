@@ -28,6 +28,14 @@ async function main() {
     return;
   }
   const sway = await startSway({ outputs: [[W, H]] });
+  try {
+    await measure(sway);
+  } finally {
+    await sway.stop();
+  }
+}
+
+async function measure(sway) {
   const quiet = await startListener(sway, ['--quiet']);
   Object.assign(process.env, sway.env);
   delete process.env.DISPLAY;
@@ -117,7 +125,6 @@ async function main() {
     }
   } finally {
     listener.stop();
-    await sway.stop();
   }
 }
 
