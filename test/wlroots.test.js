@@ -143,6 +143,16 @@ test('text of any script arrives exactly: mixed, 256 distinct CJK characters, li
   assert.equal(down.keysym, 'q'.charCodeAt(0));
 });
 
+test('a long burst of texts arrives whole, the devices kept throughout', { skip }, async () => {
+  const mark = listener.mark();
+  const burst = Array.from({ length: 120 }, (_, i) => (i % 12 === 11 ? mixedText() : 'The quick brown fox jumps over the lazy dog. '));
+  const typed = typedText(await record(() => {
+    for (const text of burst) korvel.event({ type: 'text', text });
+  }));
+  assert.equal(typed, burst.map(asTyped).join(''));
+  assert.deepEqual(listener.since(mark).filter((line) => line.startsWith('seat')), [], 'our devices stayed on the seat');
+});
+
 test('the main display is the output at the layout origin, also beside one at scale 2', { skip }, async () => {
   // HEADLESS-1 is the first output but not at the origin.
   const two = await startSway({ outputs: [[1600, 1200, 2, 1000, 0], [1000, 600, 1, 0, 0]] });

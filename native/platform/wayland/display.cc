@@ -46,7 +46,12 @@ bool FlushBy(Proxy* display, double deadline) {
   for (;;) {
     if (wayland.wl_display_flush(display) >= 0) return true;
     if (errno != EAGAIN) return false;
-    if (!Wait(wayland.wl_display_get_fd(display), POLLOUT, deadline)) return false;
+    // A compositor busy with our backlog keeps sending us events (a keymap
+    // with its descriptor for each of ours): they are taken in while we
+    // wait, or they pile up past what one read can carry.
+    const short ready = Wait(wayland.wl_display_get_fd(display), POLLOUT | POLLIN, deadline);
+    if (ready == 0) return false;
+    if ((ready & POLLIN) != 0 && !DispatchWaiting(display)) return false;
   }
 }
 

@@ -14,7 +14,8 @@ namespace korvel_wayland {
 template <typename Done>
 bool DispatchUntil(Proxy* display, double deadline, Done done);
 
-// Writes out everything queued, waiting for room by `deadline`.
+// Writes out everything queued, waiting for room by `deadline` and taking
+// in the events that come meanwhile.
 bool FlushBy(Proxy* display, double deadline);
 
 // Until the compositor has handled every request sent so far, and we every
