@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "../../common/clock.h"
 #include "connection.h"
 #include "keyboard.h"
 #include "pointer.h"
@@ -9,8 +10,11 @@
 namespace korvel_wlroots {
 namespace {
 
+constexpr double kReadSeconds = 0.005;
+
 std::mutex mutex;
 bool after_carriage_return = false;
+double read_at = 0;
 
 // Connected with both devices ready. Every command asks for trust first,
 // which takes in what the compositor has told us since the last one.
@@ -72,8 +76,14 @@ korvel_linux::Offer Offered() {
 
 bool Trusted() {
   std::lock_guard<std::mutex> lock(mutex);
-  // A compositor that went away shows when we read: then a new one is tried.
-  if (connection.display != nullptr) TakeInEvents();
+  // A compositor that went away shows when we read (or write): then a new
+  // one is tried. Reading at most every few milliseconds keeps a burst of
+  // commands at one write each.
+  const double now = korvel_platform::Now();
+  if (connection.display != nullptr && now - read_at >= kReadSeconds) {
+    read_at = now;
+    TakeInEvents();
+  }
   return Up();
 }
 
