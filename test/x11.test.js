@@ -37,7 +37,6 @@ const H = 700;
 const record = (commands, area = { x: 0, y: 0, width: W, height: H }) =>
   recordOn(listener, (command) => korvel.event(command), commands, area);
 
-
 test('moves land on the corners and the centre of the screen', { skip }, async () => {
   const events = await record(() => {
     // Not (1, 0) then (0, 1): that pair is the sentinel.

@@ -15,9 +15,6 @@ uint32_t EvdevKeyFor(uint16_t mac_code);
 // The left-hand modifier keys.
 uint32_t EvdevModifierKey(Modifier modifier);
 
-constexpr uint32_t kEvdevReturn = 28;
-constexpr uint32_t kEvdevTab = 15;
-
 // Pointer buttons.
 constexpr uint32_t kEvdevLeftButton = 0x110;
 constexpr uint32_t kEvdevRightButton = 0x111;

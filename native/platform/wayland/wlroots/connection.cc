@@ -163,7 +163,6 @@ void GlobalEvent(void*, Proxy* registry, uint32_t name, const char* interface, u
   const Protocols& protocols = WlrootsProtocols();
   if (std::strcmp(interface, core.seat->name) == 0 && connection.seat == nullptr) {
     connection.seat = Bind(registry, name, core.seat, std::min(version, 2u));
-    connection.seat_name = name;
     if (connection.seat != nullptr) Listen(connection.seat, kSeatListener, nullptr);
   } else if (std::strcmp(interface, core.output->name) == 0) {
     auto output = std::make_unique<Output>();

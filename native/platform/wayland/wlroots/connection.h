@@ -37,7 +37,6 @@ struct Connection {
   Proxy* display = nullptr;
   Proxy* registry = nullptr;
   Proxy* seat = nullptr;
-  uint32_t seat_name = 0;
   Proxy* seat_keyboard = nullptr;
   Proxy* pointer_manager = nullptr;
   uint32_t pointer_manager_version = 0;
