@@ -3,6 +3,7 @@
 #include <poll.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cmath>
 
 #include "../common/clock.h"
@@ -11,6 +12,10 @@ namespace korvel_wayland {
 namespace {
 
 using korvel_platform::Now;
+
+// However much a slow compositor keeps reading, one flush gives up after
+// this many times its patience.
+constexpr double kFlushLimitFactor = 5;
 
 // Milliseconds left until `deadline`, at least 0.
 int MillisecondsLeft(double deadline) {
@@ -41,17 +46,22 @@ constexpr CallbackListener kCallbackListener = {Answered};
 
 }  // namespace
 
-bool FlushBy(Proxy* display, double deadline) {
+bool FlushWithin(Proxy* display, double patience) {
   const Library& wayland = Wayland();
+  const double limit = Now() + kFlushLimitFactor * patience;
+  double deadline = Now() + patience;
   for (;;) {
     if (wayland.wl_display_flush(display) >= 0) return true;
     if (errno != EAGAIN) return false;
     // A compositor busy with our backlog keeps sending us events (a keymap
     // with its descriptor for each of ours): they are taken in while we
     // wait, or they pile up past what one read can carry.
-    const short ready = Wait(wayland.wl_display_get_fd(display), POLLOUT | POLLIN, deadline);
+    const short ready = Wait(wayland.wl_display_get_fd(display), POLLOUT | POLLIN, std::min(deadline, limit));
     if (ready == 0) return false;
     if ((ready & POLLIN) != 0 && !DispatchWaiting(display)) return false;
+    // Room made: the compositor is reading, however slowly a loaded
+    // machine lets it.
+    if ((ready & POLLOUT) != 0) deadline = Now() + patience;
   }
 }
 

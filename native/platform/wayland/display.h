@@ -14,9 +14,10 @@ namespace korvel_wayland {
 template <typename Done>
 bool DispatchUntil(Proxy* display, double deadline, Done done);
 
-// Writes out everything queued, waiting for room by `deadline` and taking
-// in the events that come meanwhile.
-bool FlushBy(Proxy* display, double deadline);
+// Writes out everything queued, taking in the events that come meanwhile;
+// false when the compositor made no room for `patience` seconds (or, still
+// reading, not all within five times that).
+bool FlushWithin(Proxy* display, double patience);
 
 // Until the compositor has handled every request sent so far, and we every
 // event it sent before answering.

@@ -255,7 +255,7 @@ void Forget() {
   Destroy(connection.seat_keyboard);
   Destroy(connection.seat);
   Destroy(connection.registry);
-  korvel_wayland::FlushBy(connection.display, Now() + kAnswerSeconds);
+  korvel_wayland::FlushWithin(connection.display, kAnswerSeconds);
   Wayland().wl_display_disconnect(connection.display);
   connection = Connection();
 }
@@ -286,7 +286,7 @@ bool Queue(size_t bytes) {
 bool Flush() {
   if (connection.display == nullptr) return false;
   connection.queued_bytes = 0;
-  if (korvel_wayland::FlushBy(connection.display, Now() + kAnswerSeconds)) return true;
+  if (korvel_wayland::FlushWithin(connection.display, kAnswerSeconds)) return true;
   Forget();
   return false;
 }
