@@ -1,5 +1,5 @@
 // What each Linux backend offers the chooser: the platform operations of one
-// input route (X11, wlroots), and the name that KORVEL_INPUT_BACKEND uses.
+// input route (X11, wlroots, the desktop portal), and the name that KORVEL_INPUT_BACKEND uses.
 #ifndef KORVEL_PLATFORM_LINUX_BACKEND_H_
 #define KORVEL_PLATFORM_LINUX_BACKEND_H_
 
@@ -14,6 +14,9 @@ struct Backend {
   const char* name;
   // Null for routes that do not depend on what a compositor offers.
   Offer (*offer)();
+  // Asks for permission where the route has a prompt (without waiting for
+  // the person); answers whether input can be posted now.
+  bool (*ask)();
   // Input can be posted now (connecting if needed).
   bool (*trusted)();
   // The main display in the route's own coordinates; zero when unknown.
@@ -25,6 +28,7 @@ struct Backend {
 
 const Backend& X11Backend();
 const Backend& WlrootsBackend();
+const Backend& PortalBackend();
 
 }  // namespace korvel_linux
 

@@ -9,7 +9,7 @@
 namespace korvel_linux {
 namespace {
 
-const Backend* const kBackends[] = {&X11Backend(), &WlrootsBackend()};
+const Backend* const kBackends[] = {&X11Backend(), &WlrootsBackend(), &PortalBackend()};
 
 std::mutex mutex;
 bool used[sizeof kBackends / sizeof kBackends[0]] = {};
@@ -69,18 +69,17 @@ const Backend* ChosenBackend() {
     if (settled != nullptr) return settled;
   }
   const Backend* guess = &X11Backend();
-  // Asked again while no compositor answers: it may not have started yet.
+  // Asked again while no compositor (or bus) answers: it may not have
+  // started yet. The compositor's own protocols first: they need no consent.
   bool answered = true;
   if (WaylandSession()) {
-    switch (Use(&WlrootsBackend())->offer()) {
-      case Offer::kOffered:
-        guess = &WlrootsBackend();
-        break;
-      case Offer::kNotOffered:
-        break;
-      case Offer::kUnreachable:
-        answered = false;
-        break;
+    for (const Backend* wayland : {&WlrootsBackend(), &PortalBackend()}) {
+      const Offer offer = Use(wayland)->offer();
+      if (offer == Offer::kUnreachable) answered = false;
+      if (offer != Offer::kOffered) continue;
+      guess = wayland;
+      answered = true;
+      break;
     }
   }
   Use(guess);

@@ -18,19 +18,21 @@ void Teardown() { korvel_linux::TeardownAll(); }
 
 namespace {
 
-bool Trusted() {
+bool Trusted(bool ask) {
   const korvel_linux::Backend* backend = korvel_linux::ChosenBackend();
-  return backend != nullptr && backend->trusted();
+  return backend != nullptr && (ask ? backend->ask() : backend->trusted());
 }
 
 }  // namespace
 
 extern "C" {
 
-// Neither X11 nor the wlroots protocols have a permission prompt: the
-// answer is the same with or without one.
-Boolean AXIsProcessTrusted(void) { return Trusted(); }
-Boolean AXIsProcessTrustedWithOptions(CFDictionaryRef) { return Trusted(); }
+// The portal's consent dialog stands for the Mac's prompt; X11 and the
+// wlroots protocols have none, and answer the same either way.
+Boolean AXIsProcessTrusted(void) { return Trusted(false); }
+Boolean AXIsProcessTrustedWithOptions(CFDictionaryRef options) {
+  return Trusted(options != nullptr && options->prompt);
+}
 
 // One main display per session.
 CGDirectDisplayID CGMainDisplayID(void) { return 1; }

@@ -31,7 +31,14 @@ constexpr int kXkbLayoutEffective = 1 << 7;
   X(void, xkb_state_unref, (XkbState * state))                                                     \
   X(int, xkb_state_update_key, (XkbState * state, uint32_t keycode, int direction))                \
   X(uint32_t, xkb_state_serialize_mods, (XkbState * state, int components))                        \
-  X(uint32_t, xkb_state_serialize_layout, (XkbState * state, int components))
+  X(uint32_t, xkb_state_serialize_layout, (XkbState * state, int components))                     \
+  X(uint32_t, xkb_keymap_min_keycode, (XkbKeymap * keymap))                                        \
+  X(uint32_t, xkb_keymap_max_keycode, (XkbKeymap * keymap))                                        \
+  X(uint32_t, xkb_state_key_get_one_sym, (XkbState * state, uint32_t keycode))                     \
+  X(uint32_t, xkb_keysym_to_utf32, (uint32_t keysym))                                              \
+  X(int, xkb_state_update_mask,                                                                    \
+    (XkbState * state, uint32_t depressed, uint32_t latched, uint32_t locked, uint32_t depressed_layout, \
+     uint32_t latched_layout, uint32_t locked_layout))
 
 #define KORVEL_XKB_POINTER(result, name, parameters) result(*name) parameters = nullptr;
 

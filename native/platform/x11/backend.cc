@@ -7,7 +7,7 @@
 namespace korvel_linux {
 
 const Backend& X11Backend() {
-  static const Backend backend = {"x11", nullptr, korvel_x11::Trusted, korvel_x11::MainDisplayBounds,
+  static const Backend backend = {"x11", nullptr, korvel_x11::Trusted, korvel_x11::Trusted, korvel_x11::MainDisplayBounds,
                                   korvel_x11::PlayEvent, korvel_x11::Teardown};
   return backend;
 }

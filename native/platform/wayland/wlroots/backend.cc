@@ -9,6 +9,7 @@ const Backend& WlrootsBackend() {
   static const Backend backend = {"wlroots",
                                   korvel_wlroots::Offered,
                                   korvel_wlroots::Trusted,
+                                  korvel_wlroots::Trusted,
                                   korvel_wlroots::MainDisplayBounds,
                                   korvel_wlroots::PlayEvent,
                                   korvel_wlroots::Teardown};

@@ -1,0 +1,224 @@
+#include "eis.h"
+
+#include <poll.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "../../common/clock.h"
+#include "ei_library.h"
+
+namespace korvel_portal {
+namespace {
+
+// How long the server may take to give us its devices.
+constexpr double kDevicesSeconds = 3;
+
+struct Device {
+  EiDevice* device;
+  bool resumed;
+};
+
+struct Context {
+  Ei* ei = nullptr;
+  bool disconnected = false;
+  std::vector<Device> devices;
+  uint32_t sequence = 0;
+  KeyboardState keyboard;
+};
+
+Context context;
+// Counts every keymap or lock change, across contexts.
+unsigned keyboard_changes = 0;
+
+std::string ReadKeymap(EiDevice* device) {
+  const EiLibrary& ei = Libei();
+  EiKeymap* keymap = ei.ei_device_keyboard_get_keymap(device);
+  if (keymap == nullptr || ei.ei_keymap_get_type(keymap) != kEiKeymapXkb) return {};
+  const size_t size = ei.ei_keymap_get_size(keymap);
+  const int fd = ei.ei_keymap_get_fd(keymap);
+  if (fd < 0 || size == 0) return {};
+  void* data = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+  if (data == MAP_FAILED) return {};
+  const char* text = static_cast<const char*>(data);
+  std::string keymap_text(text, strnlen(text, size));
+  munmap(data, size);
+  return keymap_text;
+}
+
+Device* Find(EiDevice* device) {
+  for (Device& known : context.devices) {
+    if (known.device == device) return &known;
+  }
+  return nullptr;
+}
+
+void Forget(EiDevice* device) {
+  auto& devices = context.devices;
+  const auto at = std::find_if(devices.begin(), devices.end(), [device](const Device& known) { return known.device == device; });
+  if (at == devices.end()) return;
+  Libei().ei_device_unref(at->device);
+  devices.erase(at);
+}
+
+void Handle(EiEvent* event) {
+  const EiLibrary& ei = Libei();
+  EiDevice* device = ei.ei_event_get_device(event);
+  switch (ei.ei_event_get_type(event)) {
+    case kEiDisconnect:
+      context.disconnected = true;
+      break;
+    case kEiSeatAdded:
+      ei.ei_seat_bind_capabilities(ei.ei_event_get_seat(event), kEiPointerAbsolute, kEiButton, kEiScroll,
+                                   kEiKeyboard, static_cast<void*>(nullptr));
+      break;
+    case kEiDeviceAdded:
+      context.devices.push_back({ei.ei_device_ref(device), false});
+      if (ei.ei_device_has_capability(device, kEiKeyboard)) {
+        context.keyboard.keymap = ReadKeymap(device);
+        context.keyboard.version = ++keyboard_changes;
+      }
+      break;
+    case kEiDeviceRemoved:
+      Forget(device);
+      break;
+    case kEiDevicePaused:
+      if (Device* known = Find(device)) known->resumed = false;
+      break;
+    case kEiDeviceResumed:
+      if (Device* known = Find(device)) {
+        known->resumed = true;
+        ei.ei_device_start_emulating(device, ++context.sequence);
+      }
+      break;
+    case kEiKeyboardModifiers:
+      context.keyboard.locked = ei.ei_event_keyboard_get_xkb_mods_locked(event);
+      context.keyboard.group = ei.ei_event_keyboard_get_xkb_group(event);
+      context.keyboard.version = ++keyboard_changes;
+      break;
+    default:
+      break;
+  }
+}
+
+// The resumed device with `capability`, preferring one that also points.
+EiDevice* With(int capability) {
+  EiDevice* found = nullptr;
+  for (const Device& known : context.devices) {
+    if (!known.resumed || !Libei().ei_device_has_capability(known.device, capability)) continue;
+    if (Libei().ei_device_has_capability(known.device, kEiPointerAbsolute)) return known.device;
+    if (found == nullptr) found = known.device;
+  }
+  return found;
+}
+
+void Frame(EiDevice* device) { Libei().ei_device_frame(device, Libei().ei_now(context.ei)); }
+
+}  // namespace
+
+bool OpenEis(int fd) {
+  CloseEis();
+  const EiLibrary& ei = Libei();
+  if (!ei.complete) {
+    close(fd);
+    return false;
+  }
+  context.ei = ei.ei_new_sender(nullptr);
+  if (context.ei == nullptr) {
+    close(fd);
+    return false;
+  }
+  ei.ei_configure_name(context.ei, "korvel-input");
+  if (ei.ei_setup_backend_fd(context.ei, fd) != 0) {
+    CloseEis();
+    return false;
+  }
+  const double deadline = korvel_platform::Now() + kDevicesSeconds;
+  for (;;) {
+    TakeInEis();
+    if (context.disconnected) break;
+    if (EisReady() && !context.keyboard.keymap.empty()) return true;
+    const double left = deadline - korvel_platform::Now();
+    if (left <= 0) break;
+    pollfd ready = {ei.ei_get_fd(context.ei), POLLIN, 0};
+    poll(&ready, 1, static_cast<int>(left * 1000) + 1);
+  }
+  CloseEis();
+  return false;
+}
+
+void TakeInEis() {
+  if (context.ei == nullptr) return;
+  const EiLibrary& ei = Libei();
+  ei.ei_dispatch(context.ei);
+  while (EiEvent* event = ei.ei_get_event(context.ei)) {
+    Handle(event);
+    ei.ei_event_unref(event);
+  }
+}
+
+bool EisReady() {
+  return context.ei != nullptr && !context.disconnected && With(kEiPointerAbsolute) != nullptr &&
+         With(kEiKeyboard) != nullptr;
+}
+
+CGRect EisMainRegion() {
+  EiDevice* pointer = With(kEiPointerAbsolute);
+  if (pointer == nullptr) return CGRect{};
+  const EiLibrary& ei = Libei();
+  CGRect first{};
+  for (size_t i = 0; EiRegion* region = ei.ei_device_get_region(pointer, i); ++i) {
+    const CGRect bounds = {{static_cast<CGFloat>(ei.ei_region_get_x(region)), static_cast<CGFloat>(ei.ei_region_get_y(region))},
+                           {static_cast<CGFloat>(ei.ei_region_get_width(region)),
+                            static_cast<CGFloat>(ei.ei_region_get_height(region))}};
+    if (bounds.origin.x == 0 && bounds.origin.y == 0) return bounds;
+    if (i == 0) first = bounds;
+  }
+  return first;
+}
+
+const KeyboardState& EisKeyboard() { return context.keyboard; }
+
+void EisMove(double x, double y) {
+  if (EiDevice* pointer = With(kEiPointerAbsolute)) {
+    Libei().ei_device_pointer_motion_absolute(pointer, x, y);
+    Frame(pointer);
+  }
+}
+
+void EisButton(uint32_t button, bool down) {
+  if (EiDevice* device = With(kEiButton)) {
+    Libei().ei_device_button_button(device, button, down);
+    Frame(device);
+  }
+}
+
+void EisScroll(int32_t lines) {
+  // Positive lines scroll up, which EIS counts as negative.
+  if (EiDevice* device = With(kEiScroll)) {
+    Libei().ei_device_scroll_discrete(device, 0, -lines * kEiDetent);
+    Frame(device);
+  }
+}
+
+void EisKey(uint32_t evdev, bool down) {
+  if (EiDevice* keyboard = With(kEiKeyboard)) {
+    Libei().ei_device_keyboard_key(keyboard, evdev, down);
+    Frame(keyboard);
+  }
+}
+
+void CloseEis() {
+  const EiLibrary& ei = Libei();
+  for (const Device& known : context.devices) {
+    if (known.resumed) ei.ei_device_stop_emulating(known.device);
+    ei.ei_device_unref(known.device);
+  }
+  if (context.ei != nullptr) ei.ei_unref(context.ei);
+  context = Context{};
+}
+
+}  // namespace korvel_portal

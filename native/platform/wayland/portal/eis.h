@@ -1,0 +1,45 @@
+// Our sender context on the EIS descriptor: the server's seat, the devices
+// it gives us (an absolute pointer with its regions, a keyboard with its
+// keymap), and the events we emulate on them, each closed with a frame.
+#ifndef KORVEL_PLATFORM_WAYLAND_PORTAL_EIS_H_
+#define KORVEL_PLATFORM_WAYLAND_PORTAL_EIS_H_
+
+#include <cstdint>
+#include <string>
+
+#include "../../platform.h"
+
+namespace korvel_portal {
+
+struct KeyboardState {
+  std::string keymap;  // xkb text; empty until the server gives one
+  uint32_t locked = 0;
+  uint32_t group = 0;
+  unsigned version = 0;  // changes with any of the above
+};
+
+// Takes over `fd` and waits a bounded time for the devices; false when they
+// did not come.
+bool OpenEis(int fd);
+
+// Takes in what the server said, without waiting.
+void TakeInEis();
+
+// Connected, with a pointer and a keyboard that may emulate now.
+bool EisReady();
+
+// The region at the layout's origin, else the first; zero when none.
+CGRect EisMainRegion();
+
+const KeyboardState& EisKeyboard();
+
+void EisMove(double x, double y);
+void EisButton(uint32_t button, bool down);
+void EisScroll(int32_t lines);
+void EisKey(uint32_t evdev, bool down);
+
+void CloseEis();
+
+}  // namespace korvel_portal
+
+#endif  // KORVEL_PLATFORM_WAYLAND_PORTAL_EIS_H_

@@ -1,0 +1,103 @@
+#include "keys.h"
+
+#include <cstdio>
+#include <mutex>
+#include <string>
+
+#include "../../common/evdev_keys.h"
+#include "../../common/held.h"
+#include "../../common/text.h"
+#include "eis.h"
+#include "strokes.h"
+
+namespace korvel_portal {
+namespace {
+
+korvel_platform::HeldInput held_keys;
+korvel_platform::HeldInput held_buttons;
+korvel_platform::HeldModifiers held_modifiers{};
+
+void Key(uint32_t evdev, bool down) {
+  EisKey(evdev, down);
+  held_keys.Note(evdev, down);
+}
+
+void HoldModifiers(CGEventFlags flags) {
+  korvel_platform::MatchModifiers(flags, held_modifiers, [](korvel_platform::Modifier modifier, bool down) {
+    Key(korvel_platform::EvdevModifierKey(modifier), down);
+  });
+}
+
+std::string Utf8(uint32_t code_point) {
+  std::string text;
+  if (code_point < 0x80) {
+    text += static_cast<char>(code_point);
+  } else if (code_point < 0x800) {
+    text += static_cast<char>(0xc0 | (code_point >> 6));
+    text += static_cast<char>(0x80 | (code_point & 0x3f));
+  } else if (code_point < 0x10000) {
+    text += static_cast<char>(0xe0 | (code_point >> 12));
+    text += static_cast<char>(0x80 | ((code_point >> 6) & 0x3f));
+    text += static_cast<char>(0x80 | (code_point & 0x3f));
+  } else {
+    text += static_cast<char>(0xf0 | (code_point >> 18));
+    text += static_cast<char>(0x80 | ((code_point >> 12) & 0x3f));
+    text += static_cast<char>(0x80 | ((code_point >> 6) & 0x3f));
+    text += static_cast<char>(0x80 | (code_point & 0x3f));
+  }
+  return text;
+}
+
+// The keymap decides what can be typed; what it lacks is left out, and
+// said once per process so that a host's log shows why.
+void SayMissing(uint32_t code_point) {
+  static std::once_flag said;
+  std::call_once(said, [code_point] {
+    std::fprintf(stderr,
+                 "korvel-input: the keyboard layout of this Wayland session has no key for U+%04X \"%s\"; "
+                 "characters it lacks are left out of typed text (said once).\n",
+                 code_point, Utf8(code_point).c_str());
+  });
+}
+
+}  // namespace
+
+void PressKey(uint16_t mac_code, bool down, CGEventFlags flags) {
+  const uint32_t evdev = korvel_platform::EvdevKeyFor(mac_code);
+  if (down) {
+    HoldModifiers(flags);
+    if (evdev != 0) Key(evdev, true);
+  } else {
+    if (evdev != 0) Key(evdev, false);
+    HoldModifiers(0);
+  }
+}
+
+void TypeText(std::u16string_view text, bool after_carriage_return) {
+  // Modifiers held by key commands would change what the keys type.
+  HoldModifiers(0);
+  for (uint32_t code_point : korvel_platform::CodePoints(text, after_carriage_return)) {
+    Stroke stroke;
+    if (!StrokeFor(EisKeyboard(), code_point, stroke)) {
+      SayMissing(code_point);
+      continue;
+    }
+    for (uint32_t modifier : stroke.modifiers) Key(modifier, true);
+    Key(stroke.key, true);
+    Key(stroke.key, false);
+    for (auto it = stroke.modifiers.rbegin(); it != stroke.modifiers.rend(); ++it) Key(*it, false);
+  }
+}
+
+void PressButton(uint32_t button, bool down) {
+  EisButton(button, down);
+  held_buttons.Note(button, down);
+}
+
+void ReleaseAll() {
+  held_buttons.ReleaseAll([](uint32_t button) { EisButton(button, false); });
+  held_keys.ReleaseAll([](uint32_t key) { EisKey(key, false); });
+  held_modifiers = {};
+}
+
+}  // namespace korvel_portal

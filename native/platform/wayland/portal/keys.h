@@ -1,0 +1,22 @@
+// Keys and text on the EIS keyboard: physical keys by their evdev codes,
+// with the left modifier keys pressed around them, and text typed with the
+// keys and levels of the server's own keymap.
+#ifndef KORVEL_PLATFORM_WAYLAND_PORTAL_KEYS_H_
+#define KORVEL_PLATFORM_WAYLAND_PORTAL_KEYS_H_
+
+#include <cstdint>
+#include <string_view>
+
+#include "../../platform.h"
+
+namespace korvel_portal {
+
+void PressKey(uint16_t mac_code, bool down, CGEventFlags flags);
+void TypeText(std::u16string_view text, bool after_carriage_return);
+void PressButton(uint32_t button, bool down);
+// Lets go of every key and button we hold.
+void ReleaseAll();
+
+}  // namespace korvel_portal
+
+#endif  // KORVEL_PLATFORM_WAYLAND_PORTAL_KEYS_H_

@@ -1,0 +1,122 @@
+#include "session.h"
+
+#include <mutex>
+
+#include "../../common/evdev_keys.h"
+#include "conversation.h"
+#include "eis.h"
+#include "keys.h"
+
+namespace korvel_portal {
+namespace {
+
+std::mutex mutex;
+bool after_carriage_return = false;
+
+// Takes in what the portal and the EIS server said; once consent is there,
+// connects to EIS. True when input can be posted now.
+bool Up() {
+  const Consent consent = TakeInAnswers();
+  TakeInEis();
+  if (consent != Consent::kGranted) {
+    CloseEis();
+    return false;
+  }
+  if (EisReady()) return true;
+  CloseEis();
+  // A session whose EIS server went away, or never gave devices, is over:
+  // the next prepare() asks again.
+  const int fd = ConnectToEis();
+  if (fd >= 0 && OpenEis(fd)) return true;
+  EndConversation();
+  return false;
+}
+
+// The server keeps no click state: clients time double clicks themselves,
+// so two quick press and release pairs at one place are a double click.
+void PlayMouse(const __CGEvent& event) {
+  EisMove(event.position.x, event.position.y);
+  const uint32_t button = event.button == kCGMouseButtonRight ? korvel_platform::kEvdevRightButton
+                                                              : korvel_platform::kEvdevLeftButton;
+  switch (event.type) {
+    case kCGEventLeftMouseDown:
+    case kCGEventRightMouseDown:
+      PressButton(button, true);
+      break;
+    case kCGEventLeftMouseUp:
+    case kCGEventRightMouseUp:
+      PressButton(button, false);
+      break;
+    case kCGEventMouseMoved:
+    case kCGEventLeftMouseDragged:
+      break;
+  }
+}
+
+void PlayKey(const __CGEvent& event) {
+  if (event.hasText) {
+    // The key-down types the text; its key-up has nothing left to type.
+    if (event.down) TypeText(event.Text(), after_carriage_return);
+    after_carriage_return = !event.Text().empty() && event.Text().back() == u'\r';
+    return;
+  }
+  PressKey(event.code, event.down, event.hasFlags ? event.flags : 0);
+}
+
+}  // namespace
+
+korvel_linux::Offer Offered() {
+  std::lock_guard<std::mutex> lock(mutex);
+  switch (ReachPortal()) {
+    case Reach::kReady:
+      return korvel_linux::Offer::kOffered;
+    case Reach::kWithoutRemoteDesktop:
+      return korvel_linux::Offer::kNotOffered;
+    case Reach::kUnreachable:
+      break;
+  }
+  return korvel_linux::Offer::kUnreachable;
+}
+
+bool Ask() {
+  std::lock_guard<std::mutex> lock(mutex);
+  AskForConsent();
+  return Up();
+}
+
+bool Trusted() {
+  std::lock_guard<std::mutex> lock(mutex);
+  return Up();
+}
+
+CGRect MainDisplayBounds() {
+  std::lock_guard<std::mutex> lock(mutex);
+  return Up() ? EisMainRegion() : CGRect{};
+}
+
+void PlayEvent(const __CGEvent& event) {
+  std::lock_guard<std::mutex> lock(mutex);
+  if (!Up()) return;
+  if (event.kind != __CGEvent::Kind::Key || !event.hasText) after_carriage_return = false;
+  switch (event.kind) {
+    case __CGEvent::Kind::Mouse:
+      PlayMouse(event);
+      break;
+    case __CGEvent::Kind::Wheel:
+      EisScroll(event.lines);
+      break;
+    case __CGEvent::Kind::Key:
+      PlayKey(event);
+      break;
+  }
+}
+
+void Teardown() {
+  std::lock_guard<std::mutex> lock(mutex);
+  TakeInEis();
+  if (EisReady()) ReleaseAll();
+  CloseEis();
+  EndConversation();
+}
+
+}  // namespace korvel_portal

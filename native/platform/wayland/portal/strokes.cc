@@ -1,0 +1,114 @@
+#include "strokes.h"
+
+#include <unordered_map>
+
+#include "../../common/text.h"
+#include "../xkb.h"
+
+namespace korvel_portal {
+namespace {
+
+using korvel_wayland::Xkb;
+using korvel_wayland::XkbKeymap;
+using korvel_wayland::XkbState;
+
+// xkb keycodes are evdev codes plus 8.
+constexpr uint32_t kXkbOffset = 8;
+// The keys that choose a level: Shift, AltGr (level 3) and level 5.
+constexpr uint32_t kLevelKeysyms[] = {0xffe1, 0xfe03, 0xfe11};
+
+struct Table {
+  unsigned version = 0;
+  std::unordered_map<uint32_t, Stroke> strokes;  // by code point
+};
+
+Table table;
+
+korvel_wayland::XkbContext* Context() {
+  static korvel_wayland::XkbContext* const context = Xkb().complete ? Xkb().xkb_context_new(0) : nullptr;
+  return context;
+}
+
+// The keys of `keymap` whose first level is one of the level keys.
+std::vector<uint32_t> LevelKeys(XkbKeymap* keymap, uint32_t group) {
+  const korvel_wayland::XkbLibrary& xkb = Xkb();
+  std::vector<uint32_t> keys;
+  XkbState* state = xkb.xkb_state_new(keymap);
+  if (state == nullptr) return keys;
+  xkb.xkb_state_update_mask(state, 0, 0, 0, 0, 0, group);
+  for (uint32_t wanted : kLevelKeysyms) {
+    for (uint32_t key = xkb.xkb_keymap_min_keycode(keymap); key <= xkb.xkb_keymap_max_keycode(keymap); ++key) {
+      if (key >= kXkbOffset && xkb.xkb_state_key_get_one_sym(state, key) == wanted) {
+        keys.push_back(key);
+        break;
+      }
+    }
+  }
+  xkb.xkb_state_unref(state);
+  return keys;
+}
+
+// The modifiers that holding `keys` sets.
+uint32_t ModifiersOf(XkbKeymap* keymap, const std::vector<uint32_t>& keys) {
+  const korvel_wayland::XkbLibrary& xkb = Xkb();
+  XkbState* state = xkb.xkb_state_new(keymap);
+  if (state == nullptr) return 0;
+  for (uint32_t key : keys) xkb.xkb_state_update_key(state, key, korvel_wayland::kXkbKeyDown);
+  const uint32_t modifiers = xkb.xkb_state_serialize_mods(state, korvel_wayland::kXkbModsDepressed);
+  xkb.xkb_state_unref(state);
+  return modifiers;
+}
+
+// Every character the keymap types, each with the fewest level keys (and
+// then the lowest keycode) that type it.
+void Fill(XkbKeymap* keymap, const KeyboardState& keyboard) {
+  const korvel_wayland::XkbLibrary& xkb = Xkb();
+  const std::vector<uint32_t> level_keys = LevelKeys(keymap, keyboard.group);
+  const uint32_t combinations = 1u << level_keys.size();
+  for (uint32_t count = 0; count <= level_keys.size(); ++count) {
+    for (uint32_t combination = 0; combination < combinations; ++combination) {
+      if (static_cast<uint32_t>(__builtin_popcount(combination)) != count) continue;
+      std::vector<uint32_t> held;
+      for (size_t i = 0; i < level_keys.size(); ++i) {
+        if ((combination & (1u << i)) != 0) held.push_back(level_keys[i]);
+      }
+      XkbState* state = xkb.xkb_state_new(keymap);
+      if (state == nullptr) return;
+      xkb.xkb_state_update_mask(state, ModifiersOf(keymap, held), 0, keyboard.locked, 0, 0, keyboard.group);
+      for (uint32_t key = xkb.xkb_keymap_min_keycode(keymap); key <= xkb.xkb_keymap_max_keycode(keymap); ++key) {
+        const uint32_t code_point = key >= kXkbOffset ? xkb.xkb_keysym_to_utf32(xkb.xkb_state_key_get_one_sym(state, key)) : 0;
+        if (code_point == 0 || table.strokes.count(code_point) != 0) continue;
+        Stroke stroke;
+        stroke.key = key - kXkbOffset;
+        for (uint32_t level_key : held) stroke.modifiers.push_back(level_key - kXkbOffset);
+        table.strokes.emplace(code_point, std::move(stroke));
+      }
+      xkb.xkb_state_unref(state);
+    }
+  }
+}
+
+void Refresh(const KeyboardState& keyboard) {
+  if (table.version == keyboard.version) return;
+  table = Table{};
+  table.version = keyboard.version;
+  if (keyboard.keymap.empty() || Context() == nullptr) return;
+  XkbKeymap* keymap = Xkb().xkb_keymap_new_from_string(Context(), keyboard.keymap.c_str(),
+                                                       korvel_wayland::kXkbKeymapTextFormat, 0);
+  if (keymap == nullptr) return;
+  Fill(keymap, keyboard);
+  Xkb().xkb_keymap_unref(keymap);
+}
+
+}  // namespace
+
+bool StrokeFor(const KeyboardState& keyboard, uint32_t code_point, Stroke& stroke) {
+  Refresh(keyboard);
+  // Return types a carriage return; Tab a tab.
+  const auto found = table.strokes.find(korvel_platform::IsLineEnd(code_point) ? '\r' : code_point);
+  if (found == table.strokes.end()) return false;
+  stroke = found->second;
+  return true;
+}
+
+}  // namespace korvel_portal
