@@ -12,7 +12,7 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 async function until(predicate, timeoutMs, what) {
   const deadline = Date.now() + timeoutMs;
   for (;;) {
-    const value = predicate();
+    const value = await predicate();
     if (value) return value;
     if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
     await sleep(5);
@@ -70,11 +70,12 @@ function buildListener() {
 // A listening client of ours (`binary`), one line for each input. It writes
 // to a file: a pipe to this process would stall it whenever the test is busy
 // inside a synchronous call, and a stalled client lags behind.
-async function listenTo(binary, args, env, what) {
+// `launch` starts it (spawn's arguments); elsewhere than here, for one.
+async function listenTo(binary, args, env, what, launch = spawn) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'korvel-listened-'));
   const file = path.join(dir, 'lines');
   const out = fs.openSync(file, 'w');
-  const child = spawn(binary, args, { env, stdio: ['pipe', out, 'inherit'] });
+  const child = launch(binary, args, { env, stdio: ['pipe', out, 'inherit'] });
   fs.closeSync(out);
   const read = () => fs.readFileSync(file, 'utf8').split('\n').slice(0, -1);
   await until(() => read().includes('ready') || child.exitCode !== null, 10000, what);
@@ -148,8 +149,9 @@ async function record(listener, send, act, area) {
 }
 
 // A separate node process using the module, answering one line per command
-// ("ok", or "refused" and the message; "prepare" answers prepare()).
-function client(env, { stderr = 'inherit' } = {}) {
+// ("ok", or "refused" and the message; "prepare" answers prepare()), started
+// by `launch` (spawn's arguments) with `node` for the Node that runs it.
+function client(env, { stderr = 'inherit', launch = spawn, node = process.execPath } = {}) {
   const script = `
     const korvel = require(${JSON.stringify(path.join(__dirname, '..'))});
     korvel.enable(true);
@@ -163,7 +165,7 @@ function client(env, { stderr = 'inherit' } = {}) {
         console.log('refused ' + error.message);
       }
     });`;
-  const child = spawn(process.execPath, ['-e', script], { env, stdio: ['pipe', 'pipe', stderr === 'inherit' ? 'inherit' : 'pipe'] });
+  const child = launch(node, ['-e', script], { env, stdio: ['pipe', 'pipe', stderr === 'inherit' ? 'inherit' : 'pipe'] });
   const lines = [];
   let errors = '';
   if (child.stderr) child.stderr.on('data', (chunk) => { errors += chunk; });

@@ -130,4 +130,4 @@ async function startPersonKeyboard(sway, layout) {
 // Our Wayland client: one full-screen window on the focused output.
 const startListener = (sway, args = []) => listenTo(buildPrograms().listener, args, sway.env, 'the Wayland listener');
 
-module.exports = { available, startSway, startListener, startPersonKeyboard, clientEnv };
+module.exports = { available, startSway, startListener, startPersonKeyboard, clientEnv, buildPrograms };

@@ -170,14 +170,17 @@ Reach ReachPortal() {
 
 void AskForConsent() {
   if (TakeInAnswers() != Consent::kNone || !Joined()) return;
-  if (!CreateSession()) {
+  bool selected = false;
+  // A token the portal refuses fails the selection: it is dropped, and the
+  // person is asked afresh.
+  for (int attempt = 0; attempt < 2 && !selected; ++attempt) {
+    selected = CreateSession() && SelectDevices();
+    if (selected) break;
     CloseSession();
-    return;
+    if (!state.used_token || state.bus == nullptr) return;
+    DropRestoreToken();
   }
-  if (!SelectDevices()) {
-    CloseSession();
-    return;
-  }
+  if (!selected) return;
   Arguments arguments;
   arguments.strings = {{kDBusObjectPath, state.session}, {kDBusString, ""}};
   if (!Request("Start", arguments, state.start_request)) {

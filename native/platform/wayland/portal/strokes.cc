@@ -16,6 +16,10 @@ using korvel_wayland::XkbState;
 constexpr uint32_t kXkbOffset = 8;
 // The keys that choose a level: Shift, AltGr (level 3) and level 5.
 constexpr uint32_t kLevelKeysyms[] = {0xffe1, 0xfe03, 0xfe11};
+// The keypad's keysyms (KP_Space to KP_Equal): a keypad key types its
+// character only with Num Lock right, so it is the last choice.
+constexpr uint32_t kFirstKeypadKeysym = 0xff80;
+constexpr uint32_t kLastKeypadKeysym = 0xffbd;
 
 struct Table {
   unsigned version = 0;
@@ -59,9 +63,12 @@ uint32_t ModifiersOf(XkbKeymap* keymap, const std::vector<uint32_t>& keys) {
   return modifiers;
 }
 
+bool OnKeypad(uint32_t keysym) { return keysym >= kFirstKeypadKeysym && keysym <= kLastKeypadKeysym; }
+
 // Every character the keymap types, each with the fewest level keys (and
-// then the lowest keycode) that type it.
+// then the lowest keycode) that type it, off the keypad where it can be.
 void Fill(XkbKeymap* keymap, const KeyboardState& keyboard) {
+  std::unordered_map<uint32_t, Stroke> keypad;
   const korvel_wayland::XkbLibrary& xkb = Xkb();
   const std::vector<uint32_t> level_keys = LevelKeys(keymap, keyboard.group);
   const uint32_t combinations = 1u << level_keys.size();
@@ -76,16 +83,19 @@ void Fill(XkbKeymap* keymap, const KeyboardState& keyboard) {
       if (state == nullptr) return;
       xkb.xkb_state_update_mask(state, ModifiersOf(keymap, held), 0, keyboard.locked, 0, 0, keyboard.group);
       for (uint32_t key = xkb.xkb_keymap_min_keycode(keymap); key <= xkb.xkb_keymap_max_keycode(keymap); ++key) {
-        const uint32_t code_point = key >= kXkbOffset ? xkb.xkb_keysym_to_utf32(xkb.xkb_state_key_get_one_sym(state, key)) : 0;
-        if (code_point == 0 || table.strokes.count(code_point) != 0) continue;
+        const uint32_t keysym = key >= kXkbOffset ? xkb.xkb_state_key_get_one_sym(state, key) : 0;
+        const uint32_t code_point = keysym != 0 ? xkb.xkb_keysym_to_utf32(keysym) : 0;
+        auto& strokes = OnKeypad(keysym) ? keypad : table.strokes;
+        if (code_point == 0 || strokes.count(code_point) != 0) continue;
         Stroke stroke;
         stroke.key = key - kXkbOffset;
         for (uint32_t level_key : held) stroke.modifiers.push_back(level_key - kXkbOffset);
-        table.strokes.emplace(code_point, std::move(stroke));
+        strokes.emplace(code_point, std::move(stroke));
       }
       xkb.xkb_state_unref(state);
     }
   }
+  table.strokes.insert(keypad.begin(), keypad.end());
 }
 
 void Refresh(const KeyboardState& keyboard) {

@@ -1,0 +1,203 @@
+'use strict';
+// The production module driving headless GNOME end to end through the
+// desktop portal's RemoteDesktop session and libei: the consent dialog
+// answered by a person of ours, the restore token, and what a native
+// Wayland client of ours receives.
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const path = require('node:path');
+const { until, typedText, record: recordOn, client, only, buttons, listenTo, parse } = require('./desktop');
+const { KEYSYMS, pressAll: pressAllOn } = require('./typing');
+const { buildPrograms } = require('./sway');
+const { skip, startGnome, seatPerson, copyIn } = require('./gnome');
+
+const MESSAGE = 'Controle inativo ou recusado pelo sistema operacional.';
+const AREA = { x: 0, y: 0, width: 1280, height: 720 };
+const LEFT = 0x110;
+const RIGHT = 0x111;
+const move = (x, y) => JSON.stringify({ type: 'move', x, y });
+
+let gnome;
+let person;
+let listener;
+let korvel;  // a process granted through the dialog's token
+let state;
+let tokenFile;
+
+const start = (env = {}, options = {}) => client({ XDG_STATE_HOME: state, ...env }, { launch: gnome.launch, node: 'node', stderr: 'pipe', ...options });
+
+async function granted(process) {
+  return until(async () => (await process.send('prepare')) === 'prepare true', 10000, 'consent');
+}
+
+test.before(async () => {
+  if (skip) return;
+  gnome = await startGnome();
+  person = await seatPerson(gnome);
+  listener = await listenTo(copyIn(gnome, buildPrograms().listener), [], {}, 'the Wayland listener', gnome.launch);
+  state = path.join(gnome.shared, 'state');
+  tokenFile = path.join(state, 'korvel-input', 'restore-token');
+});
+
+test.after(async () => {
+  if (korvel) await korvel.close();
+  if (listener) listener.stop();
+  if (person) person.leave();
+  if (gnome) await gnome.stop();
+});
+
+const send = (command) => korvel.send(JSON.stringify(command)).then((answer) => assert.equal(answer, 'ok', JSON.stringify(command)));
+const record = (commands) => recordOn(listener, send, commands, AREA);
+
+test('prepare() is false while the dialog is open and true once the person allows; the next process needs no dialog', { skip }, async () => {
+  const first = start();
+  assert.equal(await first.send('prepare'), 'prepare false');
+  assert.equal(await first.send(move(0.5, 0.5)), `refused ${MESSAGE}`);
+  await person.tell('allow');
+  await granted(first);
+  assert.equal(await first.send(move(0.5, 0.5)), 'ok');
+  assert.equal(fs.statSync(tokenFile).mode & 0o777, 0o600);
+  assert.equal(fs.statSync(path.dirname(tokenFile)).mode & 0o777, 0o700);
+  assert.match(fs.readFileSync(tokenFile, 'utf8'), /^[!-~]+$/);
+  assert.equal(await first.close(), 0);
+  assert.equal(first.stderr, '', 'nothing logged, the token least of all');
+  korvel = start();
+  assert.equal(await korvel.send('prepare'), 'prepare true');
+});
+
+test('moves land on the corners and the centre of the monitor, in logical pixels', { skip }, async () => {
+  const events = await record(async () => {
+    for (const [x, y] of [[0, 0], [1, 0], [1, 1], [0, 1], [0.5, 0.5], [0.25, 0.75]]) await send({ type: 'move', x, y });
+  });
+  assert.deepEqual(only(events, 'motion').map((e) => [e.x, e.y]), [[0, 0], [1279, 0], [1279, 719], [0, 719], [639.5, 359.5], [319.75, 539.25]]);
+});
+
+test('left, right and double clicks press the right buttons at the point; a drag holds the button', { skip }, async () => {
+  const clicks = await record(async () => {
+    await send({ type: 'click', x: 0.25, y: 0.25 });
+    await send({ type: 'click', x: 0.75, y: 0.25, button: 'right' });
+    await send({ type: 'click', x: 0.5, y: 0.5 });
+    await send({ type: 'click', x: 0.5, y: 0.5 });
+  });
+  assert.deepEqual(buttons(clicks), [
+    [LEFT, true, 319.75, 179.75], [LEFT, false, 319.75, 179.75], [RIGHT, true, 959.25, 179.75], [RIGHT, false, 959.25, 179.75],
+    [LEFT, true, 639.5, 359.5], [LEFT, false, 639.5, 359.5], [LEFT, true, 639.5, 359.5], [LEFT, false, 639.5, 359.5],
+  ]);
+  const drag = await record(() => send({ type: 'drag', x: 0.1, y: 0.1, x2: 0.9, y2: 0.8 }));
+  const near = ([button, down, x, y], [b, d, ex, ey]) => button === b && down === d && Math.abs(x - ex) <= 1 / 256 && Math.abs(y - ey) <= 1 / 256;
+  const [press, release] = buttons(drag);
+  assert.ok(near(press, [LEFT, true, 127.9, 71.9]) && near(release, [LEFT, false, 1151.1, 575.2]), JSON.stringify(buttons(drag)));
+  const down = drag.findIndex((e) => e.kind === 'button' && e.down);
+  const up = drag.findIndex((e) => e.kind === 'button' && !e.down);
+  const steps = drag.slice(down + 1, up).filter((e) => e.kind === 'motion');
+  assert.ok(steps.length >= 10, `${steps.length} steps`);
+  assert.ok(steps.every((e) => (e.state & 0x100) !== 0), 'the left button held during every step');
+});
+
+test('scroll turns the wheel as many steps as the lines, the same way as on the other systems', { skip }, async () => {
+  const events = await record(async () => {
+    await send({ type: 'scroll', x: 0.5, y: 0.5, dy: 3 });
+    await send({ type: 'scroll', x: 0.5, y: 0.5, dy: -2 });
+  });
+  // wl_pointer's vertical axis grows downwards: 3 lines down, 2 up, which
+  // mutter hands on one step at a time.
+  assert.deepEqual(events.filter((e) => e.kind.startsWith('discrete')).map((e) => e.kind),
+    ['discrete 0 1', 'discrete 0 1', 'discrete 0 1', 'discrete 0 -1', 'discrete 0 -1']);
+});
+
+test('every named key presses its physical key; modifiers are held around a key and released after it', { skip }, async () => {
+  for (const { name, down, up } of await pressAllOn(record, send)) {
+    assert.equal(down.down && !up.down && down.keycode === up.keycode, true, name);
+    assert.equal(down.keysym, KEYSYMS[name] || name.charCodeAt(0), name);
+  }
+  const events = only(await record(() => send({ type: 'key', key: 'c', modifiers: ['ctrl', 'shift', 'alt', 'meta'] })), 'key');
+  // The left Shift, Control, Alt and Super keys (evdev codes plus 8).
+  const modifierKeys = new Set([50, 37, 64, 133]);
+  assert.deepEqual(events.slice(0, 4).map((e) => e.down), [true, true, true, true]);
+  assert.deepEqual(new Set(events.slice(0, 4).map((e) => e.keycode)), modifierKeys);
+  assert.equal(events[4].down, true);
+  assert.equal(events[4].state & 0x4d, 0x4d, 'Shift, Control, Mod1 and Mod4 during the key');
+  assert.deepEqual(events.slice(5).map((e) => e.down), [false, false, false, false, false]);
+  assert.equal(await listener.ask('held', 'held'), 'held keys 0 buttons 0');
+});
+
+test('text arrives as typed on the session\'s layout; what the layout lacks is left out and said once', { skip }, async () => {
+  const ascii = 'Hello, World! ~`!@#$%^&*()_+-=[]{}|;:\'",.<>/?\\ 0123456789 QWERTY\tqwerty\n';
+  assert.equal(typedText(await record(() => send({ type: 'text', text: ascii }))), ascii);
+  assert.equal(typedText(await record(async () => {
+    await send({ type: 'text', text: 'a\r' });
+    await send({ type: 'text', text: '\nb\rc' });
+  })), 'a\nb\nc');
+  assert.equal(typedText(await record(async () => {
+    await send({ type: 'text', text: 'x\u00e9\u65e5y' });
+    await send({ type: 'text', text: '\u00fcz' });
+  })), 'xyz');
+  const said = korvel.stderr.split('\n').filter((line) => line.includes('has no key for'));
+  assert.equal(said.length, 1, korvel.stderr);
+  assert.match(said[0], /U\+00E9 "é"/);
+});
+
+test('when the desktop stops sharing, commands refuse, the process lives, and prepare() asks again', { skip }, async () => {
+  // A key held when sharing stops is the server's to release.
+  assert.match(await person.tell('stop'), /^stopped [1-9]/);
+  await until(async () => (await korvel.send(move(0.5, 0.5))) === `refused ${MESSAGE}`, 10000, 'commands to refuse');
+  // The saved token restores the grant without a dialog.
+  assert.equal(await korvel.send('prepare'), 'prepare true');
+  assert.equal(typedText(await record(() => send({ type: 'text', text: 'back' }))), 'back');
+});
+
+test('a token the portal refuses, or does not know, opens the dialog, and the grant that follows replaces it', { skip }, async () => {
+  // A desktop of its own, so that the grants it makes stay out of the others.
+  const desktop = await startGnome();
+  try {
+    const someone = await seatPerson(desktop);
+    const own = path.join(desktop.shared, 'state');
+    const file = path.join(own, 'korvel-input', 'restore-token');
+    fs.mkdirSync(path.dirname(file), { recursive: true, mode: 0o700 });
+    // Not a token's shape (refused), then a token's shape (unknown).
+    for (const token of ['not-a-grant-of-theirs', '9a8b7c6d-1111-2222-3333-444455556666']) {
+      fs.writeFileSync(file, token, { mode: 0o600 });
+      const process = client({ XDG_STATE_HOME: own }, { launch: desktop.launch, node: 'node', stderr: 'pipe' });
+      assert.equal(await process.send('prepare'), 'prepare false');
+      await someone.tell('allow');
+      await granted(process);
+      assert.match(fs.readFileSync(file, 'utf8'), /^[!-~]+$/);
+      assert.notEqual(fs.readFileSync(file, 'utf8'), token);
+      assert.equal(await process.close(), 0);
+      fs.rmSync(file);
+      await someone.tell('stop');
+    }
+    someone.leave();
+  } finally {
+    await desktop.stop();
+  }
+});
+
+test('a grant the person stored before restores without a dialog', { skip }, async () => {
+  const token = '0c1f2e3d-4b5a-6978-8796-a5b4c3d2e1f0';
+  await person.tell(`seed ${token}`);
+  fs.writeFileSync(tokenFile, `${token}\n`, { mode: 0o600 });
+  const process = start();
+  assert.equal(await process.send('prepare'), 'prepare true');
+  assert.equal(await process.send(move(0.5, 0.5)), 'ok');
+  assert.equal(await process.close(), 0);
+});
+
+test('without a session bus, or without libei, the module loads and refuses', { skip }, async () => {
+  const script = `const k = require(${JSON.stringify(path.join(__dirname, '..'))}); k.enable(true);
+    let refused = false; try { k.event({ type: 'move', x: 0.5, y: 0.5 }); } catch { refused = true; }
+    console.log(k.prepare(), refused);`;
+  const run = (command, args, env) => new Promise((resolve) => {
+    const child = gnome.launch(command, args, { env: { XDG_STATE_HOME: state, KORVEL_INPUT_BACKEND: 'portal', ...env }, stdio: ['ignore', 'pipe', 'inherit'] });
+    let out = '';
+    child.stdout.on('data', (chunk) => { out += chunk; });
+    child.on('exit', (code) => resolve([code, out.trim()]));
+  });
+  assert.deepEqual(await run('node', ['-e', script], { DBUS_SESSION_BUS_ADDRESS: 'unix:path=/run/no-bus-here' }), [0, 'false true']);
+  const hidden = 'mount --bind /dev/null "$(readlink -f /usr/lib/x86_64-linux-gnu/libei.so.1)" && exec node -e "$0"';
+  assert.deepEqual(await run('unshare', ['-m', '--propagation', 'unchanged', 'sh', '-c', hidden, script], {}), [0, 'false true']);
+});
+
+// Parsed lines of the listener are also what the benchmarks read.
+module.exports = { parse };
