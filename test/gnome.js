@@ -55,6 +55,23 @@ echo "session ready"
 wait
 `;
 
+// Under the sanitizers (scripts/sanitize.sh) our processes inside need the
+// runtimes the module was built with, which the root does not have: copies
+// of this machine's, preloaded as here.
+function sanitizerRuntimes(shared) {
+  if (!process.env.LD_PRELOAD) return {};
+  const dir = path.join(shared, 'preload');
+  fs.mkdirSync(dir);
+  const copies = process.env.LD_PRELOAD.split(/[ :]+/).filter(Boolean).map((file) => {
+    const copy = path.join(dir, path.basename(fs.realpathSync(file)));
+    fs.copyFileSync(file, copy);
+    return copy;
+  });
+  const env = { LD_PRELOAD: copies.join(' ') };
+  for (const name of ['ASAN_OPTIONS', 'UBSAN_OPTIONS']) if (process.env[name]) env[name] = process.env[name];
+  return env;
+}
+
 // Starts the desktop; `shared` is a host folder seen at the same path
 // inside, as is the repository.
 async function startGnome() {
@@ -85,9 +102,10 @@ async function startGnome() {
     await stop();
     throw error;
   }
+  const preload = sanitizerRuntimes(shared);
   const init = Number(fs.readFileSync(`/proc/${child.pid}/task/${child.pid}/children`, 'utf8').trim().split(' ')[0]);
   const launch = (command, args, options = {}) => spawn('nsenter', ['-t', String(init), '-m', '-p', '--', 'chroot', root, command, ...args], {
-    ...options, env: sessionEnv(options.env),
+    ...options, env: sessionEnv({ ...preload, ...options.env }),
   });
   return { root, shared, launch, env: sessionEnv(), stop, log: () => fs.readFileSync(path.join(shared, 'mutter.log'), 'utf8') };
 }
