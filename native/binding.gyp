@@ -86,6 +86,7 @@
             "platform/events.cc",
             "platform/common/clock.cc",
             "platform/common/evdev_keys.cc",
+            "platform/common/wait.cc",
             "platform/linux/choice.cc",
             "platform/linux/face.cc",
             "platform/wayland/client.cc",
@@ -116,6 +117,8 @@
             "platform/x11/spare_keys.cc",
             "platform/common/text.cc",
             "platform/common/module.cc",
+            "platform/x11/pointer.cc",
+            "platform/x11/keys.cc",
             "platform/x11/session.cc",
             "platform/x11/backend.cc"
           ],

@@ -21,6 +21,8 @@ class HeldInput {
   }
 
   bool Holds(uint32_t code) const { return std::find(codes_.begin(), codes_.end(), code) != codes_.end(); }
+  const std::vector<uint32_t>& codes() const { return codes_; }
+  void Clear() { codes_.clear(); }
 
   // Hands each held code to `release`, the latest first, and forgets it.
   template <typename Release>
@@ -39,14 +41,13 @@ class HeldInput {
 using HeldModifiers = std::array<bool, kModifierCount>;
 
 // Presses (true) or releases (false) through `press(modifier, down)` what
-// it takes for exactly the modifiers that `flags` ask for to be held.
+// it takes for exactly the modifiers that `flags` ask for to be held by us;
+// `press` answers whether it did (a key the person holds is theirs).
 template <typename Press>
 void MatchModifiers(CGEventFlags flags, HeldModifiers& held, const Press& press) {
   for (int i = 0; i < kModifierCount; ++i) {
     const bool wanted = (flags & kModifierFlags[i]) != 0;
-    if (wanted == held[i]) continue;
-    held[i] = wanted;
-    press(static_cast<Modifier>(i), wanted);
+    if (wanted != held[i] && press(static_cast<Modifier>(i), wanted)) held[i] = wanted;
   }
 }
 

@@ -2,36 +2,21 @@
 
 #include <poll.h>
 
-#include <cerrno>
 #include <algorithm>
-#include <cmath>
+#include <cerrno>
 
 #include "../common/clock.h"
+#include "../common/wait.h"
 
 namespace korvel_wayland {
 namespace {
 
 using korvel_platform::Now;
+using korvel_platform::WaitUntil;
 
 // However much a slow compositor keeps reading, one flush gives up after
 // this many times its patience.
 constexpr double kFlushLimitFactor = 5;
-
-// Milliseconds left until `deadline`, at least 0.
-int MillisecondsLeft(double deadline) {
-  const double left = deadline - Now();
-  return left <= 0 ? 0 : static_cast<int>(std::ceil(left * 1000));
-}
-
-// The events that came by `deadline`; 0 when none did.
-short Wait(int fd, short events, double deadline) {
-  pollfd entry{fd, events, 0};
-  for (;;) {
-    const int ready = poll(&entry, 1, MillisecondsLeft(deadline));
-    if (ready > 0) return entry.revents;
-    if (ready == 0 || errno != EINTR) return 0;
-  }
-}
 
 struct Done {
   bool done = false;
@@ -56,7 +41,7 @@ bool FlushWithin(Proxy* display, double patience) {
     // A compositor busy with our backlog keeps sending us events (a keymap
     // with its descriptor for each of ours): they are taken in while we
     // wait, or they pile up past what one read can carry.
-    const short ready = Wait(wayland.wl_display_get_fd(display), POLLOUT | POLLIN, std::min(deadline, limit));
+    const short ready = WaitUntil(wayland.wl_display_get_fd(display), POLLOUT | POLLIN, std::min(deadline, limit));
     if (ready == 0) return false;
     if ((ready & POLLIN) != 0 && !DispatchWaiting(display)) return false;
     // Room made: the compositor is reading, however slowly a loaded
@@ -77,7 +62,7 @@ bool ReadOnce(Proxy* display, double deadline) {
     wayland.wl_display_cancel_read(display);
     return false;
   }
-  const short ready = Wait(wayland.wl_display_get_fd(display), POLLIN, deadline);
+  const short ready = WaitUntil(wayland.wl_display_get_fd(display), POLLIN, deadline);
   if (ready == 0) {
     wayland.wl_display_cancel_read(display);
     // Nothing has arrived: only a wait that had no time is not a failure.

@@ -2,10 +2,10 @@
 
 #include <windows.h>
 
-#include <array>
 #include <atomic>
 #include <vector>
 
+#include "../common/held.h"
 #include "../common/text.h"
 #include "desktop.h"
 #include "keys.h"
@@ -17,14 +17,13 @@ namespace {
 using korvel_platform::CodePoints;
 using korvel_platform::IsLineEnd;
 
-using korvel_platform::kModifierFlags;
 
 SRWLOCK lock = SRWLOCK_INIT;
 std::atomic<bool> blocked{false};
 
 struct Held {
-  std::array<bool, 256> keys{};  // by virtual key
-  std::array<bool, kModifierCount> modifiers{};
+  korvel_platform::HeldInput keys;  // by virtual key
+  korvel_platform::HeldModifiers modifiers{};
   bool left = false;
   bool right = false;
   bool after_carriage_return = false;
@@ -51,7 +50,7 @@ INPUT Key(uint16_t vk, uint16_t scan, bool extended, bool down) {
 void AddKey(std::vector<INPUT>& inputs, const PhysicalKey& key, uint16_t vk, bool down) {
   if (vk == 0) return;
   inputs.push_back(Key(vk, key.scan, key.extended, down));
-  held.keys[vk & 0xFF] = down;
+  held.keys.Note(vk & 0xFF, down);
 }
 
 void AddUnit(std::vector<INPUT>& inputs, char16_t unit) {
@@ -71,15 +70,12 @@ void AddTap(std::vector<INPUT>& inputs, uint16_t mac_code) {
 // Holds exactly the modifiers of `flags` among those we press ourselves; one
 // the person already holds is neither pressed nor released by us.
 void HoldModifiers(std::vector<INPUT>& inputs, CGEventFlags flags) {
-  for (int modifier = 0; modifier < kModifierCount; ++modifier) {
-    const auto which = static_cast<Modifier>(modifier);
-    const bool wanted = (flags & kModifierFlags[modifier]) != 0;
-    if (wanted == held.modifiers[modifier]) continue;
-    const uint16_t vk = ModifierVirtualKey(which);
-    if (wanted && (GetAsyncKeyState(vk) & 0x8000) != 0) continue;
-    AddKey(inputs, ModifierKey(which), vk, wanted);
-    held.modifiers[modifier] = wanted;
-  }
+  korvel_platform::MatchModifiers(flags, held.modifiers, [&inputs](Modifier modifier, bool down) {
+    const uint16_t vk = ModifierVirtualKey(modifier);
+    if (down && (GetAsyncKeyState(vk) & 0x8000) != 0) return false;
+    AddKey(inputs, ModifierKey(modifier), vk, down);
+    return true;
+  });
 }
 
 void AddText(std::vector<INPUT>& inputs, std::u16string_view text) {
@@ -179,9 +175,7 @@ void PlayEvent(const __CGEvent& event) {
 void ReleaseEverything() {
   const Locked locked(lock);
   std::vector<INPUT> inputs;
-  for (size_t vk = 0; vk < held.keys.size(); ++vk) {
-    if (held.keys[vk]) inputs.push_back(Key(static_cast<uint16_t>(vk), 0, false, false));
-  }
+  held.keys.ReleaseAll([&inputs](uint32_t vk) { inputs.push_back(Key(static_cast<uint16_t>(vk), 0, false, false)); });
   for (const auto& [down, flag] : {std::pair{held.left, MOUSEEVENTF_LEFTUP}, std::pair{held.right, MOUSEEVENTF_RIGHTUP}}) {
     if (!down) continue;
     INPUT release{};

@@ -7,12 +7,12 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <condition_variable>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
 
+#include "../common/wait.h"
 #include "owners.h"
 
 namespace korvel_x11 {
@@ -287,10 +287,8 @@ void* AwaitReply(unsigned int sequence) {
       return reply;
     }
     if (xcb.xcb_connection_has_error(c)) return nullptr;
-    const double left = deadline - Now();
-    if (left <= 0) break;
-    pollfd readable{xcb.xcb_get_file_descriptor(c), POLLIN, 0};
-    if (poll(&readable, 1, static_cast<int>(std::ceil(left * 1000))) > 0) ReadSocket();
+    if (Now() >= deadline) break;
+    if (korvel_platform::WaitUntil(xcb.xcb_get_file_descriptor(c), POLLIN, deadline) != 0) ReadSocket();
   }
   // No answer in time: a stalled server. Drop the connection, so nothing
   // more is written to it and the next command connects afresh.

@@ -4,12 +4,12 @@
 #ifndef KORVEL_PLATFORM_X11_CONNECTION_H_
 #define KORVEL_PLATFORM_X11_CONNECTION_H_
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "../common/clock.h"
+#include "../common/held.h"
 #include "../events.h"
 #include "keymap.h"
 #include "library.h"
@@ -63,9 +63,9 @@ struct Session {
   bool caps_request_pending = false;
   uint16_t caps_request = 0;
 
-  std::array<bool, 256> held_keys{};
-  std::array<bool, 256> held_buttons{};
-  std::array<bool, kModifierCount> held_modifiers{};
+  korvel_platform::HeldInput held_keys;
+  korvel_platform::HeldInput held_buttons;
+  korvel_platform::HeldModifiers held_modifiers{};
   bool caps_cleared = false;  // we unlocked Caps Lock and owe it back
 
   // Our part of the display-wide record of what the module's processes

@@ -19,7 +19,6 @@ constexpr double kMostClientLagSeconds = 3;
 constexpr size_t kLatchLockBytes = 16;
 constexpr size_t kKeyMappingBytes = 16;
 
-using korvel_platform::kModifierFlags;
 
 void FakeInput(uint8_t type, uint8_t detail, xcb_window_t window, int16_t x, int16_t y) {
   if (session.connection == nullptr) return;
@@ -40,7 +39,7 @@ int16_t Pixel(double coordinate) {
 void FakeKey(xcb_keycode_t keycode, bool down) {
   if (keycode == 0) return;
   FakeInput(down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, keycode, XCB_NONE, 0, 0);
-  session.held_keys[keycode] = down;
+  session.held_keys.Note(keycode, down);
   session.record_stale = true;
   if (down) {
     const double now = Now();
@@ -51,7 +50,7 @@ void FakeKey(xcb_keycode_t keycode, bool down) {
 
 void FakeButton(uint8_t button, bool down) {
   FakeInput(down ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE, button, XCB_NONE, 0, 0);
-  session.held_buttons[button] = down;
+  session.held_buttons.Note(button, down);
   session.record_stale = true;
 }
 
@@ -84,12 +83,10 @@ void Tap(xcb_keycode_t keycode) {
 }
 
 void HoldModifiers(CGEventFlags flags) {
-  for (int modifier = 0; modifier < kModifierCount; ++modifier) {
-    const bool wanted = (flags & kModifierFlags[modifier]) != 0;
-    if (wanted == session.held_modifiers[modifier]) continue;
-    FakeKey(session.keymap.modifiers[modifier], wanted);
-    session.held_modifiers[modifier] = wanted;
-  }
+  korvel_platform::MatchModifiers(flags, session.held_modifiers, [](Modifier modifier, bool down) {
+    FakeKey(session.keymap.modifiers[modifier], down);
+    return true;
+  });
 }
 
 void MapKeycode(xcb_keycode_t keycode, uint32_t keysym) {
@@ -113,12 +110,8 @@ void LockCaps(bool locked) {
 }
 
 void ReleaseEverything() {
-  for (size_t keycode = 0; keycode < session.held_keys.size(); ++keycode) {
-    if (session.held_keys[keycode]) FakeKey(static_cast<xcb_keycode_t>(keycode), false);
-  }
-  for (size_t button = 0; button < session.held_buttons.size(); ++button) {
-    if (session.held_buttons[button]) FakeButton(static_cast<uint8_t>(button), false);
-  }
+  session.held_keys.ReleaseAll([](uint32_t keycode) { FakeKey(static_cast<xcb_keycode_t>(keycode), false); });
+  session.held_buttons.ReleaseAll([](uint32_t button) { FakeButton(static_cast<uint8_t>(button), false); });
   session.held_modifiers = {};
   if (session.caps_cleared) {
     LockCaps(true);

@@ -29,13 +29,9 @@ std::vector<uint32_t> Encode() {
   std::vector<uint32_t> out{kRecordVersion, session.caps_cleared ? kCapsClearedFlag : 0};
   out.push_back(static_cast<uint32_t>(session.spare.size()));
   for (const SpareKey& key : session.spare) out.push_back(key.keycode);
-  const auto list = [&out](const std::array<bool, 256>& held) {
-    const size_t at = out.size();
-    out.push_back(0);
-    for (size_t code = 0; code < held.size(); ++code) {
-      if (held[code]) out.push_back(static_cast<uint32_t>(code));
-    }
-    out[at] = static_cast<uint32_t>(out.size() - at - 1);
+  const auto list = [&out](const korvel_platform::HeldInput& held) {
+    out.push_back(static_cast<uint32_t>(held.codes().size()));
+    out.insert(out.end(), held.codes().begin(), held.codes().end());
   };
   list(session.held_keys);
   list(session.held_buttons);
@@ -112,8 +108,8 @@ void Repair(const Record& record, std::vector<xcb_keycode_t>& freed) {
     freed.push_back(static_cast<xcb_keycode_t>(keycode));
   }
   // Releasing their keys is not ours to remember.
-  session.held_keys = {};
-  session.held_buttons = {};
+  session.held_keys.Clear();
+  session.held_buttons.Clear();
 }
 
 // Under a server grab, so that no other process reads or claims meanwhile:

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "../../common/clock.h"
+#include "../../common/wait.h"
 #include "bus.h"
 #include "restore_token.h"
 
@@ -85,9 +86,8 @@ bool AwaitResponse(const std::string& path, double seconds, Response& response) 
   const double deadline = korvel_platform::Now() + seconds;
   bool answered = false;
   while (!answered && state.bus != nullptr) {
-    const double left = deadline - korvel_platform::Now();
-    if (left <= 0) break;
-    TakeIn(static_cast<int>(left * 1000) + 1, &response, path, answered);
+    if (korvel_platform::Now() >= deadline) break;
+    TakeIn(korvel_platform::MillisecondsUntil(deadline), &response, path, answered);
   }
   return answered;
 }

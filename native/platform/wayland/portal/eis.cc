@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../../common/clock.h"
+#include "../../common/wait.h"
 #include "ei_library.h"
 
 namespace korvel_portal {
@@ -141,10 +142,8 @@ bool OpenEis(int fd) {
     TakeInEis();
     if (context.disconnected) break;
     if (EisReady() && !context.keyboard.keymap.empty()) return true;
-    const double left = deadline - korvel_platform::Now();
-    if (left <= 0) break;
-    pollfd ready = {ei.ei_get_fd(context.ei), POLLIN, 0};
-    poll(&ready, 1, static_cast<int>(left * 1000) + 1);
+    if (korvel_platform::Now() >= deadline) break;
+    korvel_platform::WaitUntil(ei.ei_get_fd(context.ei), POLLIN, deadline);
   }
   CloseEis();
   return false;

@@ -25,6 +25,7 @@ void Key(uint32_t evdev, bool down) {
 void HoldModifiers(CGEventFlags flags) {
   korvel_platform::MatchModifiers(flags, held_modifiers, [](korvel_platform::Modifier modifier, bool down) {
     Key(korvel_platform::EvdevModifierKey(modifier), down);
+    return true;
   });
 }
 

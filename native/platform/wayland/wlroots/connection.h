@@ -5,12 +5,11 @@
 #ifndef KORVEL_PLATFORM_WAYLAND_WLROOTS_CONNECTION_H_
 #define KORVEL_PLATFORM_WAYLAND_WLROOTS_CONNECTION_H_
 
-#include <array>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "../../common/modifiers.h"
+#include "../../common/held.h"
 #include "../../events.h"
 #include "../client.h"
 #include "../xkb.h"
@@ -53,7 +52,7 @@ struct Connection {
   // layout).
   Proxy* pointer = nullptr;
   Proxy* pointer_output = nullptr;
-  std::array<bool, 2> held_buttons{};  // left, right
+  korvel_platform::HeldInput held_buttons;  // evdev codes
 
   // Our virtual keyboard and the keymap it has now: the person's (with the
   // modifier state our presses make in it) or a text keymap.
@@ -62,8 +61,8 @@ struct Connection {
   std::string uploaded_keymap;
   korvel_wayland::XkbKeymap* xkb_keymap = nullptr;
   korvel_wayland::XkbState* xkb_state = nullptr;
-  std::vector<uint32_t> held_keys;  // evdev codes
-  std::array<bool, korvel_platform::kModifierCount> held_modifiers{};
+  korvel_platform::HeldInput held_keys;  // evdev codes
+  korvel_platform::HeldModifiers held_modifiers{};
 };
 
 extern Connection connection;

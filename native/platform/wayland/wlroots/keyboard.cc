@@ -3,7 +3,6 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <unordered_map>
@@ -18,8 +17,6 @@ namespace korvel_wlroots {
 namespace {
 
 using korvel_platform::IsLineEnd;
-using korvel_platform::kModifierCount;
-using korvel_platform::kModifierFlags;
 using korvel_platform::Modifier;
 using korvel_wayland::Uint;
 using korvel_wayland::Send;
@@ -126,10 +123,7 @@ bool UsePersonKeymap() {
 void Key(uint32_t evdev, bool down) {
   if (!Queue(kKeyBytes) || connection.keyboard == nullptr) return;
   Send(connection.keyboard, keyboard::kKey, {Uint(EventTime()), Uint(evdev), Uint(down ? 1 : 0)});
-  auto& held = connection.held_keys;
-  const auto at = std::find(held.begin(), held.end(), evdev);
-  if (down && at == held.end()) held.push_back(evdev);
-  if (!down && at != held.end()) held.erase(at);
+  connection.held_keys.Note(evdev, down);
 }
 
 // The compositor takes the modifier state from us, not from the keys.
@@ -144,18 +138,16 @@ void SendModifiers() {
 }
 
 void HoldModifiers(CGEventFlags flags) {
-  for (int i = 0; i < kModifierCount; ++i) {
-    const bool wanted = (flags & kModifierFlags[i]) != 0;
-    if (wanted == connection.held_modifiers[i]) continue;
-    const uint32_t evdev = korvel_platform::EvdevModifierKey(static_cast<Modifier>(i));
-    Key(evdev, wanted);
-    connection.held_modifiers[i] = wanted;
+  korvel_platform::MatchModifiers(flags, connection.held_modifiers, [](Modifier modifier, bool down) {
+    const uint32_t evdev = korvel_platform::EvdevModifierKey(modifier);
+    Key(evdev, down);
     if (connection.xkb_state != nullptr) {
       Xkb().xkb_state_update_key(connection.xkb_state, evdev + kXkbOffset,
-                                 wanted ? korvel_wayland::kXkbKeyDown : korvel_wayland::kXkbKeyUp);
+                                 down ? korvel_wayland::kXkbKeyDown : korvel_wayland::kXkbKeyUp);
       SendModifiers();
     }
-  }
+    return true;
+  });
 }
 
 // One key per character, each on the first level of its own keycode.
@@ -248,7 +240,7 @@ void ReleaseKeys() {
   if (connection.keyboard == nullptr) return;
   // The person's keymap is the one they were pressed on.
   if (connection.uploaded == Connection::Uploaded::kPersonKeymap) HoldModifiers(0);
-  while (!connection.held_keys.empty()) Key(connection.held_keys.back(), false);
+  connection.held_keys.ReleaseAll([](uint32_t evdev) { Key(evdev, false); });
   connection.held_modifiers = {};
 }
 

@@ -42,6 +42,12 @@ CGRect PointerArea() {
   return LayoutBounds();
 }
 
+void SendButton(uint32_t button, bool down) {
+  if (!Room()) return;
+  Send(connection.pointer, pointer::kButton, {Uint(EventTime()), Uint(button), Uint(down ? 1 : 0)});
+  Frame();
+}
+
 uint32_t Along(double coordinate, double origin, double length) {
   return static_cast<uint32_t>(std::clamp(std::nearbyint((coordinate - origin) * kSteps), 0.0, length * kSteps));
 }
@@ -84,14 +90,10 @@ void MovePointer(CGPoint point) {
   Frame();
 }
 
-void PressButton(int button, bool down) {
-  if (!down && !connection.held_buttons[button]) return;
-  if (!Room()) return;
-  Send(connection.pointer, pointer::kButton,
-       {Uint(EventTime()), Uint(button == 0 ? korvel_platform::kEvdevLeftButton : korvel_platform::kEvdevRightButton),
-        Uint(down ? 1 : 0)});
-  connection.held_buttons[button] = down;
-  Frame();
+void PressButton(uint32_t button, bool down) {
+  if (!down && !connection.held_buttons.Holds(button)) return;
+  SendButton(button, down);
+  connection.held_buttons.Note(button, down);
 }
 
 void Scroll(int32_t lines) {
@@ -107,9 +109,7 @@ void Scroll(int32_t lines) {
 }
 
 void ReleaseButtons() {
-  for (int button = 0; button < 2; ++button) {
-    if (connection.held_buttons[button]) PressButton(button, false);
-  }
+  connection.held_buttons.ReleaseAll([](uint32_t button) { SendButton(button, false); });
 }
 
 }  // namespace korvel_wlroots

@@ -13,8 +13,8 @@ bool PointerReady();
 
 // `point` in the layout's logical coordinates.
 void MovePointer(CGPoint point);
-// Button 0 is the left one, 1 the right one.
-void PressButton(int button, bool down);
+// `button` is an evdev button code.
+void PressButton(uint32_t button, bool down);
 // Positive lines scroll up.
 void Scroll(int32_t lines);
 void ReleaseButtons();

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "../../common/clock.h"
+#include "../../common/evdev_keys.h"
 #include "connection.h"
 #include "keyboard.h"
 #include "pointer.h"
@@ -33,7 +34,8 @@ bool Up() {
 // quick press and release pairs at one place are a double click there.
 void PlayMouse(const __CGEvent& event) {
   MovePointer(event.position);
-  const int button = event.button == kCGMouseButtonRight ? 1 : 0;
+  const uint32_t button = event.button == kCGMouseButtonRight ? korvel_platform::kEvdevRightButton
+                                                              : korvel_platform::kEvdevLeftButton;
   switch (event.type) {
     case kCGEventLeftMouseDown:
     case kCGEventRightMouseDown:

@@ -1,0 +1,93 @@
+#include "keys.h"
+
+#include <vector>
+
+#include "../common/text.h"
+#include "connection.h"
+#include "input.h"
+#include "keymap.h"
+#include "spare_keys.h"
+
+namespace korvel_x11 {
+namespace {
+
+using korvel_platform::CodePoints;
+using korvel_platform::IsLineEnd;
+
+void TypeOnLayout(uint32_t code_point, size_t group) {
+  const Keymap& keymap = session.keymap;
+  if (IsLineEnd(code_point)) return Tap(keymap.return_key);
+  if (code_point == '\t') return Tap(keymap.tab_key);
+  const KeyPlace& place = keymap.layout[group].at(KeysymFor(code_point));
+  if (place.shifted) FakeKey(keymap.modifiers[kShift], true);
+  Tap(place.keycode);
+  if (place.shifted) FakeKey(keymap.modifiers[kShift], false);
+}
+
+void TypeText(std::u16string_view text) {
+  HoldModifiers(0);
+  const size_t group = session.keyboard.group;
+  const std::vector<uint32_t> code_points = CodePoints(text, session.after_carriage_return);
+  // What each character needs a spare key for; 0 where the layout types it.
+  std::vector<uint32_t> spare_keysyms(code_points.size());
+  const auto& layout = session.keymap.layout[group];
+  for (size_t i = 0; i < code_points.size(); ++i) {
+    const uint32_t code_point = code_points[i];
+    if (IsLineEnd(code_point) || code_point == '\t') continue;
+    const uint32_t keysym = KeysymFor(code_point);
+    if (layout.find(keysym) == layout.end()) spare_keysyms[i] = keysym;
+  }
+  // Caps Lock would turn typed letters to capitals: off while typing.
+  if (session.keyboard.caps_locked && !session.caps_cleared) {
+    session.caps_cleared = true;
+    session.record_stale = true;
+    LockCaps(false);
+  }
+  for (size_t i = 0; i < code_points.size() && session.connection != nullptr; ++i) {
+    if (spare_keysyms[i] == 0) {
+      TypeOnLayout(code_points[i], group);
+    } else if (SpareKey* key = SpareKeyFor(spare_keysyms, i)) {
+      Tap(key->keycode);
+      NotePress(*key);
+    }
+  }
+  session.after_carriage_return = !text.empty() && text.back() == u'\r';
+  if (session.caps_cleared) {
+    LockCaps(true);
+    session.caps_cleared = false;
+    session.record_stale = true;
+  }
+}
+
+}  // namespace
+
+void ReloadKeymap() {
+  std::vector<xcb_keycode_t> ours;
+  for (const SpareKey& key : session.spare) ours.push_back(key.keycode);
+  session.keymap = LoadKeymap(session.xkb, ours);
+  if (session.connection == nullptr) return;
+  KeepSpareKeys();
+  session.keymap_stale = false;
+}
+
+void PlayKey(const __CGEvent& event) {
+  if (session.keymap_stale) ReloadKeymap();
+  if (session.connection == nullptr) return;
+  if (event.hasText) {
+    // The key-down types the text; its key-up has nothing left to type.
+    if (event.down) TypeText(event.Text());
+    return;
+  }
+  const xcb_keycode_t keycode =
+      event.code < session.keymap.by_mac_code.size() ? session.keymap.by_mac_code[event.code] : 0;
+  const CGEventFlags flags = event.hasFlags ? event.flags : 0;
+  if (event.down) {
+    HoldModifiers(flags);
+    FakeKey(keycode, true);
+  } else {
+    FakeKey(keycode, false);
+    HoldModifiers(0);
+  }
+}
+
+}  // namespace korvel_x11
