@@ -225,11 +225,16 @@ test('KORVEL_INPUT_BACKEND picks the route, and a name it does not know refuses,
     console.log(k.prepare(), k.prepare(), refused);`;
   const unknown = spawnSync(process.execPath, ['-e', script], { env, encoding: 'utf8' });
   assert.equal(unknown.stdout.trim(), 'false false 3');
-  assert.equal(unknown.stderr.match(/KORVEL_INPUT_BACKEND="mir" names no input backend \(known: x11, wlroots\)/g)?.length, 1, unknown.stderr);
-  // Forced onto a route whose compositor is not there: refused, quietly.
-  const forced = spawnSync(process.execPath, ['-e', script], { env: { ...env, KORVEL_INPUT_BACKEND: 'wlroots' }, encoding: 'utf8' });
-  assert.equal(forced.stdout.trim(), 'false false 3');
-  assert.equal(forced.stderr, '');
+  assert.equal(unknown.stderr.match(/KORVEL_INPUT_BACKEND="mir" names no input backend \(known: x11, wlroots, portal\)/g)?.length, 1, unknown.stderr);
+  // Forced onto a route whose compositor (or session bus) is not there:
+  // refused, quietly.
+  for (const route of ['wlroots', 'portal']) {
+    const forced = { ...env, KORVEL_INPUT_BACKEND: route };
+    delete forced.DBUS_SESSION_BUS_ADDRESS;
+    const run = spawnSync(process.execPath, ['-e', script], { env: forced, encoding: 'utf8' });
+    assert.equal(run.stdout.trim(), 'false false 3', route);
+    assert.equal(run.stderr, '', route);
+  }
 });
 
 test('without libwayland the module still loads and refuses', { skip }, (t) => {
