@@ -15,6 +15,8 @@ const REPO = path.join(__dirname, '..');
 const PACKAGES = [
   'mutter', 'xdg-desktop-portal', 'xdg-desktop-portal-gnome', 'libei1', 'libei-dev', 'libxkbcommon0',
   'libwayland-client0', 'dbus', 'dbus-user-session', 'dbus-bin', 'nodejs', 'fuse3', 'xkb-data', 'ca-certificates',
+  // For the benchmark's floor, built inside.
+  'gcc', 'libc6-dev', 'libdbus-1-dev', 'pkg-config',
 ];
 const DISPLAY = 'korvel-gnome';
 const RUNTIME = '/run/user/0';
@@ -139,4 +141,4 @@ function copyIn(gnome, program) {
   return inside;
 }
 
-module.exports = { skip, startGnome, seatPerson, copyIn, sessionEnv };
+module.exports = { skip, startGnome, seatPerson, copyIn, sessionEnv, PACKAGES };

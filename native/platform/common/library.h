@@ -17,6 +17,20 @@ bool Resolve(void* handle, const char* name, Pointer& pointer) {
   return pointer != nullptr;
 }
 
+// A library whose calls are all found by `resolve_all(handle, library)`,
+// which answers whether every one was.
+template <typename Library, typename ResolveAll>
+Library LoadCalls(const char* soname, const ResolveAll& resolve_all) {
+  Library library;
+  library.complete = resolve_all(OpenLibrary(soname), library);
+  return library;
+}
+
 }  // namespace korvel_platform
+
+// For X-macro lists of calls (result, name, parameters): resolves one into
+// `library.name` from `handle`, and clears `complete` when it is missing.
+#define KORVEL_RESOLVE_CALL(result, name, parameters) \
+  complete = korvel_platform::Resolve(handle, #name, library.name) && complete;
 
 #endif  // KORVEL_PLATFORM_COMMON_LIBRARY_H_

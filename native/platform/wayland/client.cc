@@ -11,14 +11,11 @@ namespace {
 using korvel_platform::OpenLibrary;
 using korvel_platform::Resolve;
 
-#define KORVEL_WAYLAND_RESOLVE(result, name, parameters) \
-  complete = Resolve(handle, #name, library.name) && complete;
-
 Library Load() {
   Library library;
   void* handle = OpenLibrary("libwayland-client.so.0");
   bool complete = true;
-  KORVEL_WAYLAND_CALLS(KORVEL_WAYLAND_RESOLVE)
+  KORVEL_WAYLAND_CALLS(KORVEL_RESOLVE_CALL)
   complete = Resolve(handle, "wl_registry_interface", library.registry) && complete;
   complete = Resolve(handle, "wl_callback_interface", library.callback) && complete;
   complete = Resolve(handle, "wl_seat_interface", library.seat) && complete;
@@ -27,8 +24,6 @@ Library Load() {
   library.complete = complete;
   return library;
 }
-
-#undef KORVEL_WAYLAND_RESOLVE
 
 // No request of ours has more arguments than this.
 struct Arguments {

@@ -17,6 +17,9 @@ namespace {
 
 // How long the server may take to give us its devices.
 constexpr double kDevicesSeconds = 3;
+// How long the server may leave our socket full before we take it as
+// stalled.
+constexpr double kRoomSeconds = 1;
 
 struct Device {
   EiDevice* device;
@@ -25,6 +28,7 @@ struct Device {
 
 struct Context {
   Ei* ei = nullptr;
+  int socket = -1;  // libei's; we only watch it for room
   bool disconnected = false;
   std::vector<Device> devices;
   uint32_t sequence = 0;
@@ -118,6 +122,24 @@ EiDevice* With(int capability) {
 
 void Frame(EiDevice* device) { Libei().ei_device_frame(device, Libei().ei_now(context.ei)); }
 
+// libei drops an event that does not fit in the socket, and says nothing.
+// A socket that polls writable has most of its buffer free, so waiting for
+// that before each event keeps every one; a server that reads nothing of
+// ours for a second is taken as stalled, and the connection as lost.
+bool Room() {
+  if (context.ei == nullptr || context.disconnected) return false;
+  const double deadline = korvel_platform::Now() + kRoomSeconds;
+  for (;;) {
+    const short ready = korvel_platform::WaitUntil(context.socket, POLLOUT | POLLIN, deadline);
+    if ((ready & (POLLHUP | POLLERR)) != 0) break;
+    if ((ready & POLLOUT) != 0) return true;
+    if (ready == 0) break;
+    TakeInEis();
+  }
+  context.disconnected = true;
+  return false;
+}
+
 }  // namespace
 
 bool OpenEis(int fd) {
@@ -133,6 +155,7 @@ bool OpenEis(int fd) {
     return false;
   }
   ei.ei_configure_name(context.ei, "korvel-input");
+  context.socket = fd;
   if (ei.ei_setup_backend_fd(context.ei, fd) != 0) {
     CloseEis();
     return false;
@@ -182,14 +205,16 @@ CGRect EisMainRegion() {
 const KeyboardState& EisKeyboard() { return context.keyboard; }
 
 void EisMove(double x, double y) {
-  if (EiDevice* pointer = With(kEiPointerAbsolute)) {
+  EiDevice* pointer = With(kEiPointerAbsolute);
+  if (pointer != nullptr && Room()) {
     Libei().ei_device_pointer_motion_absolute(pointer, x, y);
     Frame(pointer);
   }
 }
 
 void EisButton(uint32_t button, bool down) {
-  if (EiDevice* device = With(kEiButton)) {
+  EiDevice* device = With(kEiButton);
+  if (device != nullptr && Room()) {
     Libei().ei_device_button_button(device, button, down);
     Frame(device);
   }
@@ -197,14 +222,16 @@ void EisButton(uint32_t button, bool down) {
 
 void EisScroll(int32_t lines) {
   // Positive lines scroll up, which EIS counts as negative.
-  if (EiDevice* device = With(kEiScroll)) {
+  EiDevice* device = With(kEiScroll);
+  if (device != nullptr && Room()) {
     Libei().ei_device_scroll_discrete(device, 0, -lines * kEiDetent);
     Frame(device);
   }
 }
 
 void EisKey(uint32_t evdev, bool down) {
-  if (EiDevice* keyboard = With(kEiKeyboard)) {
+  EiDevice* keyboard = With(kEiKeyboard);
+  if (keyboard != nullptr && Room()) {
     Libei().ei_device_keyboard_key(keyboard, evdev, down);
     Frame(keyboard);
   }

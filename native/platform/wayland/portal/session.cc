@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "../../common/clock.h"
+
 #include "../../common/evdev_keys.h"
 #include "conversation.h"
 #include "eis.h"
@@ -10,14 +12,24 @@
 namespace korvel_portal {
 namespace {
 
+// What the portal and the EIS server say is taken in at most this often
+// while commands keep coming: a burst costs no reads between its events.
+constexpr double kReadSeconds = 0.005;
+
 std::mutex mutex;
 bool after_carriage_return = false;
+double read_at = -1;
+Consent consent = Consent::kNone;
 
 // Takes in what the portal and the EIS server said; once consent is there,
 // connects to EIS. True when input can be posted now.
-bool Up() {
-  const Consent consent = TakeInAnswers();
-  TakeInEis();
+bool Up(bool read_now = false) {
+  const double now = korvel_platform::Now();
+  if (read_now || now - read_at >= kReadSeconds) {
+    read_at = now;
+    consent = TakeInAnswers();
+    TakeInEis();
+  }
   if (consent != Consent::kGranted) {
     CloseEis();
     return false;
@@ -29,6 +41,7 @@ bool Up() {
   const int fd = ConnectToEis();
   if (fd >= 0 && OpenEis(fd)) return true;
   EndConversation();
+  consent = Consent::kNone;
   return false;
 }
 
@@ -81,7 +94,7 @@ korvel_linux::Offer Offered() {
 bool Ask() {
   std::lock_guard<std::mutex> lock(mutex);
   AskForConsent();
-  return Up();
+  return Up(true);
 }
 
 bool Trusted() {
