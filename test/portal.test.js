@@ -9,6 +9,7 @@ const fs = require('node:fs');
 const path = require('node:path');
 const { until, typedText, record: recordOn, client, only, buttons, listenTo, parse } = require('./desktop');
 const { KEYSYMS, pressAll: pressAllOn } = require('./typing');
+const { ASCII } = require('../bench/texts');
 const { buildPrograms } = require('./sway');
 const { skip, startGnome, seatPerson, copyIn } = require('./gnome');
 
@@ -136,6 +137,20 @@ test('text arrives as typed on the session\'s layout; what the layout lacks is l
   const said = korvel.stderr.split('\n').filter((line) => line.includes('has no key for'));
   assert.equal(said.length, 1, korvel.stderr);
   assert.match(said[0], /U\+00E9 "é"/);
+});
+
+test('a burst of keys and texts from one process arrives whole', { skip }, async () => {
+  // In one process, without a pause: faster than the server reads.
+  const texts = [ASCII, ASCII.toUpperCase(), ASCII];
+  const script = `const k = require(${JSON.stringify(path.join(__dirname, '..'))}); k.enable(true);
+    if (!k.prepare()) process.exit(2);
+    for (let i = 0; i < 500; i += 1) k.event({ type: 'key', key: 'a', modifiers: ['shift'] });
+    for (const text of ${JSON.stringify(texts)}) k.event({ type: 'text', text });`;
+  const events = await record(() => new Promise((resolve, reject) => {
+    const child = gnome.launch('node', ['-e', script], { env: { XDG_STATE_HOME: state }, stdio: ['ignore', 'inherit', 'inherit'] });
+    child.on('exit', (code) => (code === 0 ? resolve() : reject(new Error(`the burst ended with ${code}`))));
+  }));
+  assert.equal(typedText(events), 'A'.repeat(500) + texts.join(''));
 });
 
 test('when the desktop stops sharing, commands refuse, the process lives, and prepare() asks again', { skip }, async () => {
