@@ -92,6 +92,7 @@
             "platform/wayland/client.cc",
             "platform/wayland/xkb.cc",
             "platform/wayland/display.cc",
+            "platform/wayland/play.cc",
             "platform/wayland/wlroots/protocols.cc",
             "platform/wayland/wlroots/connection.cc",
             "platform/wayland/wlroots/pointer.cc",

@@ -7,16 +7,15 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
-const { until, typedText, record: recordOn, client, only, buttons, listenTo, parse } = require('./desktop');
+const { until, typedText, record: recordOn, client, only, listenTo } = require('./desktop');
 const { KEYSYMS, pressAll: pressAllOn } = require('./typing');
 const { ASCII } = require('../bench/texts');
 const { buildPrograms } = require('./sway');
 const { skip, startGnome, seatPerson, copyIn } = require('./gnome');
+const { checkClicksAndDrag, checkModifiersAroundKey } = require('./wayland-checks');
 
 const MESSAGE = 'Controle inativo ou recusado pelo sistema operacional.';
 const AREA = { x: 0, y: 0, width: 1280, height: 720 };
-const LEFT = 0x110;
-const RIGHT = 0x111;
 const move = (x, y) => JSON.stringify({ type: 'move', x, y });
 
 let gnome;
@@ -74,27 +73,8 @@ test('moves land on the corners and the centre of the monitor, in logical pixels
   assert.deepEqual(only(events, 'motion').map((e) => [e.x, e.y]), [[0, 0], [1279, 0], [1279, 719], [0, 719], [639.5, 359.5], [319.75, 539.25]]);
 });
 
-test('left, right and double clicks press the right buttons at the point; a drag holds the button', { skip }, async () => {
-  const clicks = await record(async () => {
-    await send({ type: 'click', x: 0.25, y: 0.25 });
-    await send({ type: 'click', x: 0.75, y: 0.25, button: 'right' });
-    await send({ type: 'click', x: 0.5, y: 0.5 });
-    await send({ type: 'click', x: 0.5, y: 0.5 });
-  });
-  assert.deepEqual(buttons(clicks), [
-    [LEFT, true, 319.75, 179.75], [LEFT, false, 319.75, 179.75], [RIGHT, true, 959.25, 179.75], [RIGHT, false, 959.25, 179.75],
-    [LEFT, true, 639.5, 359.5], [LEFT, false, 639.5, 359.5], [LEFT, true, 639.5, 359.5], [LEFT, false, 639.5, 359.5],
-  ]);
-  const drag = await record(() => send({ type: 'drag', x: 0.1, y: 0.1, x2: 0.9, y2: 0.8 }));
-  const near = ([button, down, x, y], [b, d, ex, ey]) => button === b && down === d && Math.abs(x - ex) <= 1 / 256 && Math.abs(y - ey) <= 1 / 256;
-  const [press, release] = buttons(drag);
-  assert.ok(near(press, [LEFT, true, 127.9, 71.9]) && near(release, [LEFT, false, 1151.1, 575.2]), JSON.stringify(buttons(drag)));
-  const down = drag.findIndex((e) => e.kind === 'button' && e.down);
-  const up = drag.findIndex((e) => e.kind === 'button' && !e.down);
-  const steps = drag.slice(down + 1, up).filter((e) => e.kind === 'motion');
-  assert.ok(steps.length >= 10, `${steps.length} steps`);
-  assert.ok(steps.every((e) => (e.state & 0x100) !== 0), 'the left button held during every step');
-});
+test('left, right and double clicks press the right buttons at the point; a drag holds the button', { skip }, () =>
+  checkClicksAndDrag(record, send));
 
 test('scroll turns the wheel as many steps as the lines, the same way as on the other systems', { skip }, async () => {
   const events = await record(async () => {
@@ -112,15 +92,7 @@ test('every named key presses its physical key; modifiers are held around a key 
     assert.equal(down.down && !up.down && down.keycode === up.keycode, true, name);
     assert.equal(down.keysym, KEYSYMS[name] || name.charCodeAt(0), name);
   }
-  const events = only(await record(() => send({ type: 'key', key: 'c', modifiers: ['ctrl', 'shift', 'alt', 'meta'] })), 'key');
-  // The left Shift, Control, Alt and Super keys (evdev codes plus 8).
-  const modifierKeys = new Set([50, 37, 64, 133]);
-  assert.deepEqual(events.slice(0, 4).map((e) => e.down), [true, true, true, true]);
-  assert.deepEqual(new Set(events.slice(0, 4).map((e) => e.keycode)), modifierKeys);
-  assert.equal(events[4].down, true);
-  assert.equal(events[4].state & 0x4d, 0x4d, 'Shift, Control, Mod1 and Mod4 during the key');
-  assert.deepEqual(events.slice(5).map((e) => e.down), [false, false, false, false, false]);
-  assert.equal(await listener.ask('held', 'held'), 'held keys 0 buttons 0');
+  await checkModifiersAroundKey(record, send, listener);
 });
 
 test('text arrives as typed on the session\'s layout; what the layout lacks is left out and said once', { skip }, async () => {
@@ -213,6 +185,3 @@ test('without a session bus, or without libei, the module loads and refuses', { 
   const hidden = 'mount --bind /dev/null "$(readlink -f /usr/lib/x86_64-linux-gnu/libei.so.1)" && exec node -e "$0"';
   assert.deepEqual(await run('unshare', ['-m', '--propagation', 'unchanged', 'sh', '-c', hidden, script], {}), [0, 'false true']);
 });
-
-// Parsed lines of the listener are also what the benchmarks read.
-module.exports = { parse };

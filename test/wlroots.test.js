@@ -6,9 +6,10 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const path = require('node:path');
 const { spawnSync } = require('node:child_process');
-const { until, typedText, record: recordOn, client, only, buttons } = require('./desktop');
+const { until, typedText, record: recordOn, client, only } = require('./desktop');
 const { KEYSYMS, pressAll: pressAllOn, mixedText, asTyped, CJK } = require('./typing');
 const { available, startSway, startListener, startPersonKeyboard, clientEnv } = require('./sway');
+const { checkClicksAndDrag, checkModifiersAroundKey } = require('./wayland-checks');
 
 const ROOT = path.join(__dirname, '..');
 const MESSAGE = 'Controle inativo ou recusado pelo sistema operacional.';
@@ -16,8 +17,6 @@ const skip = available ? false : 'sway, cc, wayland-scanner and wayland-protocol
 const W = 1280;
 const H = 720;
 const AREA = { x: 0, y: 0, width: W, height: H };
-const LEFT = 0x110;
-const RIGHT = 0x111;
 
 let sway;
 let listener;
@@ -58,28 +57,8 @@ test('moves land on the corners and the centre of the output, in logical pixels'
   assert.deepEqual(only(events, 'motion').map((e) => [e.x, e.y]), [[0, 0], [1279, 0], [1279, 719], [0, 719], [639.5, 359.5], [319.75, 539.25]]);
 });
 
-test('left, right and double clicks press the right buttons at the point; a drag holds the button', { skip }, async () => {
-  const clicks = await record(() => {
-    korvel.event({ type: 'click', x: 0.25, y: 0.25 });
-    korvel.event({ type: 'click', x: 0.75, y: 0.25, button: 'right' });
-    korvel.event({ type: 'click', x: 0.5, y: 0.5 });
-    korvel.event({ type: 'click', x: 0.5, y: 0.5 });
-  });
-  assert.deepEqual(buttons(clicks), [
-    [LEFT, true, 319.75, 179.75], [LEFT, false, 319.75, 179.75], [RIGHT, true, 959.25, 179.75], [RIGHT, false, 959.25, 179.75],
-    [LEFT, true, 639.5, 359.5], [LEFT, false, 639.5, 359.5], [LEFT, true, 639.5, 359.5], [LEFT, false, 639.5, 359.5],
-  ]);
-  const drag = await record(() => korvel.event({ type: 'drag', x: 0.1, y: 0.1, x2: 0.9, y2: 0.8 }));
-  // Clients get positions in 1/256 of a pixel.
-  const near = ([button, down, x, y], [b, d, ex, ey]) => button === b && down === d && Math.abs(x - ex) <= 1 / 256 && Math.abs(y - ey) <= 1 / 256;
-  const [press, release] = buttons(drag);
-  assert.ok(near(press, [LEFT, true, 127.9, 71.9]) && near(release, [LEFT, false, 1151.1, 575.2]), JSON.stringify(buttons(drag)));
-  const down = drag.findIndex((e) => e.kind === 'button' && e.down);
-  const up = drag.findIndex((e) => e.kind === 'button' && !e.down);
-  const steps = drag.slice(down + 1, up).filter((e) => e.kind === 'motion');
-  assert.ok(steps.length >= 10, `${steps.length} steps`);
-  assert.ok(steps.every((e) => (e.state & 0x100) !== 0), 'the left button held during every step');
-});
+test('left, right and double clicks press the right buttons at the point; a drag holds the button', { skip }, () =>
+  checkClicksAndDrag(record, (command) => korvel.event(command)));
 
 test('scroll sends wheel steps, as many as the lines and the same way as on the other systems', { skip }, async () => {
   const events = await record(() => {
@@ -115,18 +94,8 @@ test('every named key presses its physical key, also when the person\'s keyboard
   }
 });
 
-test('modifiers are held around the key and released after it', { skip }, async () => {
-  const events = only(await record(() => korvel.event({ type: 'key', key: 'c', modifiers: ['ctrl', 'shift', 'alt', 'meta'] })), 'key');
-  // The left Shift, Control, Alt and Super keys (evdev codes plus 8).
-  const modifierKeys = new Set([50, 37, 64, 133]);
-  assert.deepEqual(events.slice(0, 4).map((e) => e.down), [true, true, true, true]);
-  assert.deepEqual(new Set(events.slice(0, 4).map((e) => e.keycode)), modifierKeys);
-  assert.equal(events[4].down, true);
-  assert.equal(events[4].state & 0x4d, 0x4d, 'Shift, Control, Mod1 and Mod4 during the key');
-  assert.deepEqual(events.slice(5).map((e) => e.down), [false, false, false, false, false]);
-  assert.deepEqual(new Set(events.slice(5).map((e) => e.keycode)), new Set([...modifierKeys, events[4].keycode]));
-  assert.equal(await listener.ask('held', 'held'), 'held keys 0 buttons 0');
-});
+test('modifiers are held around the key and released after it', { skip }, () =>
+  checkModifiersAroundKey(record, (command) => korvel.event(command), listener));
 
 
 test('text of any script arrives exactly: mixed, 256 distinct CJK characters, line ends', { skip }, async () => {

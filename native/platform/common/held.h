@@ -51,6 +51,16 @@ void MatchModifiers(CGEventFlags flags, HeldModifiers& held, const Press& press)
   }
 }
 
+// A key's press or release through `press(down)`, with the modifiers of
+// `flags` held around it through `hold(flags)`: down before the key goes
+// down, up after it comes up.
+template <typename Hold, typename Press>
+void PressAmidModifiers(bool down, CGEventFlags flags, const Hold& hold, const Press& press) {
+  if (down) hold(flags);
+  press(down);
+  if (!down) hold(0);
+}
+
 }  // namespace korvel_platform
 
 #endif  // KORVEL_PLATFORM_COMMON_HELD_H_

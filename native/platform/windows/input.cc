@@ -140,14 +140,9 @@ void AddKeyEvent(std::vector<INPUT>& inputs, const __CGEvent& event) {
     return;
   }
   const PhysicalKey key = KeyFor(event.code);
-  const CGEventFlags flags = event.hasFlags ? event.flags : 0;
-  if (event.down) {
-    HoldModifiers(inputs, flags);
-    AddKey(inputs, key, key.scan != 0 ? VirtualKeyOf(key) : 0, true);
-  } else {
-    AddKey(inputs, key, key.scan != 0 ? VirtualKeyOf(key) : 0, false);
-    HoldModifiers(inputs, 0);
-  }
+  korvel_platform::PressAmidModifiers(
+      event.down, event.hasFlags ? event.flags : 0, [&inputs](CGEventFlags flags) { HoldModifiers(inputs, flags); },
+      [&](bool down) { AddKey(inputs, key, key.scan != 0 ? VirtualKeyOf(key) : 0, down); });
 }
 
 }  // namespace

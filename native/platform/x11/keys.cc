@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "../common/held.h"
 #include "../common/text.h"
 #include "connection.h"
 #include "input.h"
@@ -80,14 +81,8 @@ void PlayKey(const __CGEvent& event) {
   }
   const xcb_keycode_t keycode =
       event.code < session.keymap.by_mac_code.size() ? session.keymap.by_mac_code[event.code] : 0;
-  const CGEventFlags flags = event.hasFlags ? event.flags : 0;
-  if (event.down) {
-    HoldModifiers(flags);
-    FakeKey(keycode, true);
-  } else {
-    FakeKey(keycode, false);
-    HoldModifiers(0);
-  }
+  korvel_platform::PressAmidModifiers(event.down, event.hasFlags ? event.flags : 0, HoldModifiers,
+                                      [keycode](bool down) { FakeKey(keycode, down); });
 }
 
 }  // namespace korvel_x11

@@ -65,13 +65,9 @@ void SayMissing(uint32_t code_point) {
 
 void PressKey(uint16_t mac_code, bool down, CGEventFlags flags) {
   const uint32_t evdev = korvel_platform::EvdevKeyFor(mac_code);
-  if (down) {
-    HoldModifiers(flags);
-    if (evdev != 0) Key(evdev, true);
-  } else {
-    if (evdev != 0) Key(evdev, false);
-    HoldModifiers(0);
-  }
+  korvel_platform::PressAmidModifiers(down, flags, HoldModifiers, [evdev](bool key_down) {
+    if (evdev != 0) Key(evdev, key_down);
+  });
 }
 
 void TypeText(std::u16string_view text, bool after_carriage_return) {

@@ -3,7 +3,7 @@
 #include <mutex>
 
 #include "../../common/clock.h"
-#include "../../common/evdev_keys.h"
+#include "../play.h"
 #include "connection.h"
 #include "keyboard.h"
 #include "pointer.h"
@@ -30,36 +30,7 @@ bool Up() {
   return !fresh || RoundTrip();
 }
 
-// The compositor does not time double clicks for us: clients do, so two
-// quick press and release pairs at one place are a double click there.
-void PlayMouse(const __CGEvent& event) {
-  MovePointer(event.position);
-  const uint32_t button = event.button == kCGMouseButtonRight ? korvel_platform::kEvdevRightButton
-                                                              : korvel_platform::kEvdevLeftButton;
-  switch (event.type) {
-    case kCGEventLeftMouseDown:
-    case kCGEventRightMouseDown:
-      PressButton(button, true);
-      break;
-    case kCGEventLeftMouseUp:
-    case kCGEventRightMouseUp:
-      PressButton(button, false);
-      break;
-    case kCGEventMouseMoved:
-    case kCGEventLeftMouseDragged:
-      break;
-  }
-}
-
-void PlayKey(const __CGEvent& event) {
-  if (event.hasText) {
-    // The key-down types the text; its key-up has nothing left to type.
-    if (event.down) TypeText(event.Text(), after_carriage_return);
-    after_carriage_return = !event.Text().empty() && event.Text().back() == u'\r';
-    return;
-  }
-  PressKey(event.code, event.down, event.hasFlags ? event.flags : 0);
-}
+constexpr korvel_wayland::Route kRoute = {MovePointer, PressButton, Scroll, PressKey, TypeText};
 
 }  // namespace
 
@@ -99,18 +70,7 @@ CGRect MainDisplayBounds() {
 void PlayEvent(const __CGEvent& event) {
   std::lock_guard<std::mutex> lock(mutex);
   if (!Up()) return;
-  if (event.kind != __CGEvent::Kind::Key || !event.hasText) after_carriage_return = false;
-  switch (event.kind) {
-    case __CGEvent::Kind::Mouse:
-      PlayMouse(event);
-      break;
-    case __CGEvent::Kind::Wheel:
-      Scroll(event.lines);
-      break;
-    case __CGEvent::Kind::Key:
-      PlayKey(event);
-      break;
-  }
+  korvel_wayland::Play(kRoute, event, after_carriage_return);
   Flush();
 }
 

@@ -1,0 +1,47 @@
+'use strict';
+// What the end-to-end tests of both Wayland routes (wlroots, the portal)
+// check alike, through `record` and `send` (a command; may be async) on a
+// listener of ours over a 1280 x 720 output.
+const assert = require('node:assert/strict');
+const { only, buttons } = require('./desktop');
+
+const LEFT = 0x110;
+const RIGHT = 0x111;
+
+async function checkClicksAndDrag(record, send) {
+  const clicks = await record(async () => {
+    await send({ type: 'click', x: 0.25, y: 0.25 });
+    await send({ type: 'click', x: 0.75, y: 0.25, button: 'right' });
+    await send({ type: 'click', x: 0.5, y: 0.5 });
+    await send({ type: 'click', x: 0.5, y: 0.5 });
+  });
+  assert.deepEqual(buttons(clicks), [
+    [LEFT, true, 319.75, 179.75], [LEFT, false, 319.75, 179.75], [RIGHT, true, 959.25, 179.75], [RIGHT, false, 959.25, 179.75],
+    [LEFT, true, 639.5, 359.5], [LEFT, false, 639.5, 359.5], [LEFT, true, 639.5, 359.5], [LEFT, false, 639.5, 359.5],
+  ]);
+  const drag = await record(() => send({ type: 'drag', x: 0.1, y: 0.1, x2: 0.9, y2: 0.8 }));
+  // Clients get positions in 1/256 of a pixel.
+  const near = ([button, down, x, y], [b, d, ex, ey]) => button === b && down === d && Math.abs(x - ex) <= 1 / 256 && Math.abs(y - ey) <= 1 / 256;
+  const [press, release] = buttons(drag);
+  assert.ok(near(press, [LEFT, true, 127.9, 71.9]) && near(release, [LEFT, false, 1151.1, 575.2]), JSON.stringify(buttons(drag)));
+  const down = drag.findIndex((e) => e.kind === 'button' && e.down);
+  const up = drag.findIndex((e) => e.kind === 'button' && !e.down);
+  const steps = drag.slice(down + 1, up).filter((e) => e.kind === 'motion');
+  assert.ok(steps.length >= 10, `${steps.length} steps`);
+  assert.ok(steps.every((e) => (e.state & 0x100) !== 0), 'the left button held during every step');
+}
+
+async function checkModifiersAroundKey(record, send, listener) {
+  const events = only(await record(() => send({ type: 'key', key: 'c', modifiers: ['ctrl', 'shift', 'alt', 'meta'] })), 'key');
+  // The left Shift, Control, Alt and Super keys (evdev codes plus 8).
+  const modifierKeys = new Set([50, 37, 64, 133]);
+  assert.deepEqual(events.slice(0, 4).map((e) => e.down), [true, true, true, true]);
+  assert.deepEqual(new Set(events.slice(0, 4).map((e) => e.keycode)), modifierKeys);
+  assert.equal(events[4].down, true);
+  assert.equal(events[4].state & 0x4d, 0x4d, 'Shift, Control, Mod1 and Mod4 during the key');
+  assert.deepEqual(events.slice(5).map((e) => e.down), [false, false, false, false, false]);
+  assert.deepEqual(new Set(events.slice(5).map((e) => e.keycode)), new Set([...modifierKeys, events[4].keycode]));
+  assert.equal(await listener.ask('held', 'held'), 'held keys 0 buttons 0');
+}
+
+module.exports = { checkClicksAndDrag, checkModifiersAroundKey };
