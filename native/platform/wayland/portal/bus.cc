@@ -57,7 +57,7 @@ bool Append(DBusMessage* message, const Arguments& arguments) {
   return !arguments.has_options || AppendOptions(&iter, arguments.options);
 }
 
-// The first argument of `message`, with `sub` inside it when it is a variant.
+// The first argument of `message`.
 bool First(DBusMessage* message, DBusMessageIter& iter) {
   return DBus().dbus_message_iter_init(message, &iter) != 0;
 }

@@ -51,16 +51,19 @@ bool Joined() {
   for (const char* c = name != nullptr ? name : ""; *c != '\0'; ++c) {
     if (*c != ':') state.sender += *c == '.' ? '_' : *c;
   }
+  // The Responses of all our requests, watched for before any is made (the
+  // portal may answer before the call returns), with one rule for the life
+  // of the connection.
   Watch(state.bus, std::string("type='signal',interface='") + kSession + "',member='Closed'");
+  Watch(state.bus, std::string("type='signal',interface='") + kRequest + "',member='Response',path_namespace='" +
+                       kPortalPath + "/request/" + state.sender + "'");
   return true;
 }
 
-// A new request's handle token, with its Response already watched for (the
-// portal may answer before the call returns).
+// A new request's handle token, and the path its Response will come from.
 std::string NewRequest(std::string& path) {
   const std::string token = "korvel_input_" + std::to_string(++state.requests);
   path = std::string(kPortalPath) + "/request/" + state.sender + "/" + token;
-  Watch(state.bus, std::string("type='signal',interface='") + kRequest + "',member='Response',path='" + path + "'");
   return token;
 }
 

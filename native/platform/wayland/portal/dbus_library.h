@@ -30,13 +30,9 @@ struct DBusMessageIter {
   void* padding[2];
 };
 
-constexpr int kDBusMessageMethodReturn = 2;
-constexpr int kDBusMessageError = 3;
 constexpr int kDBusMessageSignal = 4;
 
 // Type codes of the wire format.
-constexpr int kDBusInvalid = 0;
-constexpr int kDBusBoolean = 'b';
 constexpr int kDBusUint32 = 'u';
 constexpr int kDBusString = 's';
 constexpr int kDBusObjectPath = 'o';
@@ -68,7 +64,6 @@ constexpr int kDBusDictEntry = 'e';
   X(const char*, dbus_message_get_path, (DBusMessage * message))                                        \
   X(const char*, dbus_message_get_interface, (DBusMessage * message))                                   \
   X(const char*, dbus_message_get_member, (DBusMessage * message))                                      \
-  X(const char*, dbus_message_get_error_name, (DBusMessage * message))                                  \
   X(void, dbus_message_iter_init_append, (DBusMessage * message, DBusMessageIter * iter))              \
   X(DBusBool, dbus_message_iter_append_basic, (DBusMessageIter * iter, int type, const void* value))    \
   X(DBusBool, dbus_message_iter_open_container,                                                         \
