@@ -28,7 +28,14 @@ let tokenFile;
 const start = (env = {}, options = {}) => client({ XDG_STATE_HOME: state, ...env }, { launch: gnome.launch, node: 'node', stderr: 'pipe', ...options });
 
 async function granted(process) {
-  return until(async () => (await process.send('prepare')) === 'prepare true', 10000, 'consent');
+  return until(async () => (await process.send('prepare')) === 'prepare true', 30000, 'consent');
+}
+
+// The person answers the dialog once it is there: it takes the keyboard
+// from the listener's window (which may take seconds on a busy machine).
+async function allow(someone, window, mark) {
+  await until(() => window.since(mark).includes('focus out'), 30000, 'the dialog');
+  await someone.tell('allow');
 }
 
 test.before(async () => {
@@ -52,9 +59,10 @@ const record = (commands) => recordOn(listener, send, commands, AREA);
 
 test('prepare() is false while the dialog is open and true once the person allows; the next process needs no dialog', { skip }, async () => {
   const first = start();
+  const mark = listener.mark();
   assert.equal(await first.send('prepare'), 'prepare false');
   assert.equal(await first.send(move(0.5, 0.5)), `refused ${MESSAGE}`);
-  await person.tell('allow');
+  await allow(person, listener, mark);
   await granted(first);
   assert.equal(await first.send(move(0.5, 0.5)), 'ok');
   assert.equal(fs.statSync(tokenFile).mode & 0o777, 0o600);
@@ -139,6 +147,7 @@ test('a token the portal refuses, or does not know, opens the dialog, and the gr
   const desktop = await startGnome();
   try {
     const someone = await seatPerson(desktop);
+    const window = await listenTo(copyIn(desktop, buildPrograms().listener), [], {}, 'the Wayland listener', desktop.launch);
     const own = path.join(desktop.shared, 'state');
     const file = path.join(own, 'korvel-input', 'restore-token');
     fs.mkdirSync(path.dirname(file), { recursive: true, mode: 0o700 });
@@ -146,8 +155,9 @@ test('a token the portal refuses, or does not know, opens the dialog, and the gr
     for (const token of ['not-a-grant-of-theirs', '9a8b7c6d-1111-2222-3333-444455556666']) {
       fs.writeFileSync(file, token, { mode: 0o600 });
       const process = client({ XDG_STATE_HOME: own }, { launch: desktop.launch, node: 'node', stderr: 'pipe' });
+      const mark = window.mark();
       assert.equal(await process.send('prepare'), 'prepare false');
-      await someone.tell('allow');
+      await allow(someone, window, mark);
       await granted(process);
       assert.match(fs.readFileSync(file, 'utf8'), /^[!-~]+$/);
       assert.notEqual(fs.readFileSync(file, 'utf8'), token);
@@ -156,6 +166,7 @@ test('a token the portal refuses, or does not know, opens the dialog, and the gr
       await someone.tell('stop');
     }
     someone.leave();
+    window.stop();
   } finally {
     await desktop.stop();
   }

@@ -109,7 +109,8 @@ bool CreateSession() {
   std::string path;
   Response response;
   Arguments arguments;
-  arguments.options.push_back(Text("session_handle_token", "korvel_input"));
+  // A new name for each session of ours, so none meets an old one.
+  arguments.options.push_back(Text("session_handle_token", "korvel_input_" + std::to_string(state.requests + 1)));
   if (!Request("CreateSession", arguments, path) || !AwaitResponse(path, kRequestSeconds, response) ||
       response.code != 0) {
     return false;
