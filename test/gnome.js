@@ -51,7 +51,7 @@ mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 dbus-daemon --session --address="$DBUS_SESSION_BUS_ADDRESS" --nofork --nopidfile --syslog-only &
 for i in $(seq 100); do [ -S "$XDG_RUNTIME_DIR/bus" ] && break; sleep 0.05; done
 env -u WAYLAND_DISPLAY mutter --headless --wayland --no-x11 --wayland-display "$WAYLAND_DISPLAY" \\
-  --virtual-monitor 1280x720 > "$LOG_DIR/mutter.log" 2>&1 &
+  $MONITORS > "$LOG_DIR/mutter.log" 2>&1 &
 for i in $(seq 300); do grep -q "Using Wayland display name" "$LOG_DIR/mutter.log" && break; sleep 0.05; done
 echo "session ready"
 wait
@@ -74,9 +74,10 @@ function sanitizerRuntimes(shared) {
   return env;
 }
 
-// Starts the desktop; `shared` is a host folder seen at the same path
+// Starts the desktop with virtual monitors of the sizes given ("WxH", laid
+// out left to right); `shared` is a host folder seen at the same path
 // inside, as is the repository.
-async function startGnome() {
+async function startGnome({ monitors = ['1280x720'] } = {}) {
   const root = ensureRoot('trixie-gnome', 'trixie', PACKAGES);
   const shared = fs.mkdtempSync(path.join(os.tmpdir(), 'korvel-gnome-'));
   fs.writeFileSync(path.join(shared, 'session.sh'), SESSION);
@@ -89,7 +90,8 @@ async function startGnome() {
   ].join(' && ');
   const child = spawn('unshare', ['--mount', '--propagation', 'private', '--fork', '--pid', '--kill-child',
     `--mount-proc=${root}/proc`, 'sh', '-c', `${mounts} && exec chroot "${root}" /bin/sh "${shared}/session.sh"`], {
-    env: { ...sessionEnv(), LOG_DIR: shared }, stdio: ['ignore', out, out],
+    env: { ...sessionEnv(), LOG_DIR: shared, MONITORS: monitors.map((size) => `--virtual-monitor ${size}`).join(' ') },
+    stdio: ['ignore', out, out],
   });
   fs.closeSync(out);
   const stop = async () => {

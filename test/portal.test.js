@@ -84,6 +84,34 @@ test('moves land on the corners and the centre of the monitor, in logical pixels
 test('left, right and double clicks press the right buttons at the point; a drag holds the button', { skip }, () =>
   checkClicksAndDrag(record, send));
 
+test('with two monitors, positions are points of the one at the layout origin', { skip }, async () => {
+  const desktop = await startGnome({ monitors: ['800x600', '1280x720'] });
+  try {
+    const someone = await seatPerson(desktop);
+    const monitors = (await someone.tell('layout')).split(' ').slice(1).map((monitor) => monitor.split(',').map(Number));
+    assert.equal(monitors.length, 2);
+    const [, , width, height] = monitors.find(([x, y]) => x === 0 && y === 0);
+    const window = await listenTo(copyIn(desktop, buildPrograms().listener), [], {}, 'the Wayland listener', desktop.launch);
+    const token = '5e6f7a8b-0000-4000-8000-0000000000aa';
+    await someone.tell(`seed ${token}`);
+    const own = path.join(desktop.shared, 'state');
+    fs.mkdirSync(path.join(own, 'korvel-input'), { recursive: true, mode: 0o700 });
+    fs.writeFileSync(path.join(own, 'korvel-input', 'restore-token'), token, { mode: 0o600 });
+    const process = client({ XDG_STATE_HOME: own }, { launch: desktop.launch, node: 'node', stderr: 'pipe' });
+    assert.equal(await process.send('prepare'), 'prepare true');
+    const area = { x: 0, y: 0, width, height };
+    const events = await recordOn(window, (command) => process.send(JSON.stringify(command)), async () => {
+      for (const [x, y] of [[0, 0], [1, 1], [0.5, 0.5]]) await process.send(move(x, y));
+    }, area);
+    assert.deepEqual(only(events, 'motion').map((e) => [e.x, e.y]), [[0, 0], [width - 1, height - 1], [(width - 1) / 2, (height - 1) / 2]]);
+    assert.equal(await process.close(), 0);
+    window.stop();
+    someone.leave();
+  } finally {
+    await desktop.stop();
+  }
+});
+
 test('scroll turns the wheel as many steps as the lines, the same way as on the other systems', { skip }, async () => {
   const events = await record(async () => {
     await send({ type: 'scroll', x: 0.5, y: 0.5, dy: 3 });
