@@ -65,7 +65,9 @@ export type InputCommand =
 
 /**
  * Asks the system for permission to inject input (on macOS, Accessibility,
- * with the system's prompt) and answers whether it is granted now.
+ * with the system's prompt; in a GNOME or KDE Wayland session, the desktop
+ * portal's remote-control dialog, answered `false` while it waits for the
+ * person) and answers whether it is granted now.
  */
 export function prepare(): boolean;
 
