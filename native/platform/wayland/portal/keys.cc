@@ -91,6 +91,12 @@ void PressButton(uint32_t button, bool down) {
   held_buttons.Note(button, down);
 }
 
+void ForgetHeld() {
+  held_buttons.Clear();
+  held_keys.Clear();
+  held_modifiers = {};
+}
+
 void ReleaseAll() {
   held_buttons.ReleaseAll([](uint32_t button) { EisButton(button, false); });
   held_keys.ReleaseAll([](uint32_t key) { EisKey(key, false); });

@@ -16,6 +16,8 @@ void TypeText(std::u16string_view text, bool after_carriage_return);
 void PressButton(uint32_t button, bool down);
 // Lets go of every key and button we hold.
 void ReleaseAll();
+// Forgets what we held on a connection that is gone: its server let go.
+void ForgetHeld();
 
 }  // namespace korvel_portal
 

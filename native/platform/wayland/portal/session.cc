@@ -20,6 +20,12 @@ bool after_carriage_return = false;
 double read_at = -1;
 Consent consent = Consent::kNone;
 
+// A connection given up: what we held there, its server let go of.
+void LetGo() {
+  CloseEis();
+  ForgetHeld();
+}
+
 // Takes in what the portal and the EIS server said; once consent is there,
 // connects to EIS. True when input can be posted now.
 bool Up(bool read_now = false) {
@@ -30,11 +36,11 @@ bool Up(bool read_now = false) {
     TakeInEis();
   }
   if (consent != Consent::kGranted) {
-    CloseEis();
+    LetGo();
     return false;
   }
   if (EisReady()) return true;
-  CloseEis();
+  LetGo();
   // A session whose EIS server went away, or never gave devices, is over:
   // the next prepare() asks again.
   const int fd = ConnectToEis();
