@@ -167,6 +167,7 @@ test('when the desktop stops sharing, commands refuse, the process lives, and pr
   await until(async () => (await korvel.send(move(0.5, 0.5))) === `refused ${MESSAGE}`, 10000, 'commands to refuse');
   // The saved token restores the grant without a dialog.
   assert.equal(await korvel.send('prepare'), 'prepare true');
+  assert.doesNotMatch(korvel.stderr, /Disconnected|EIS/, 'the end of a session is not logged');
   assert.equal(typedText(await record(() => send({ type: 'text', text: 'back' }))), 'back');
 });
 

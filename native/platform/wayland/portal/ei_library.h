@@ -36,6 +36,7 @@ enum EiCapability {
 };
 
 constexpr int kEiKeymapXkb = 1;
+constexpr int kEiLogError = 40;
 // One wheel detent in discrete scroll units.
 constexpr int32_t kEiDetent = 120;
 
@@ -43,6 +44,7 @@ constexpr int32_t kEiDetent = 120;
   X(Ei*, ei_new_sender, (void* user_data))                                                   \
   X(Ei*, ei_unref, (Ei * ei))                                                                 \
   X(void, ei_configure_name, (Ei * ei, const char* name))                                    \
+  X(void, ei_log_set_priority, (Ei * ei, int priority))                                       \
   X(int, ei_setup_backend_fd, (Ei * ei, int fd))                                              \
   X(int, ei_get_fd, (Ei * ei))                                                                \
   X(void, ei_dispatch, (Ei * ei))                                                             \

@@ -155,6 +155,9 @@ bool OpenEis(int fd) {
     return false;
   }
   ei.ei_configure_name(context.ei, "korvel-input");
+  // A session that ends is news for the commands (they refuse), not for the
+  // host's log: libei's own notes below errors stay out of its stderr.
+  ei.ei_log_set_priority(context.ei, kEiLogError);
   context.socket = fd;
   if (ei.ei_setup_backend_fd(context.ei, fd) != 0) {
     CloseEis();
