@@ -201,6 +201,22 @@ test('a token the portal refuses, or does not know, opens the dialog, and the gr
   }
 });
 
+test('a person who says no leaves no token, and the next prepare() asks again', { skip }, async () => {
+  fs.writeFileSync(tokenFile, '9a8b7c6d-1111-2222-3333-444455556666', { mode: 0o600 });
+  const process = start();
+  let mark = listener.mark();
+  assert.equal(await process.send('prepare'), 'prepare false');
+  await until(() => listener.since(mark).includes('focus out'), 30000, 'the dialog');
+  await person.tell('deny');
+  await until(async () => (await process.send(move(0.5, 0.5))) === `refused ${MESSAGE}` && !fs.existsSync(tokenFile), 10000, 'the token to be dropped');
+  mark = listener.mark();
+  assert.equal(await process.send('prepare'), 'prepare false');
+  await allow(person, listener, mark);
+  await granted(process);
+  assert.ok(fs.existsSync(tokenFile));
+  assert.equal(await process.close(), 0);
+});
+
 test('a grant the person stored before restores without a dialog', { skip }, async () => {
   const token = '0c1f2e3d-4b5a-6978-8796-a5b4c3d2e1f0';
   await person.tell(`seed ${token}`);
