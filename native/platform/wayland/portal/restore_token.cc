@@ -14,7 +14,7 @@ constexpr size_t kLongestToken = 1024;
 
 std::string StateHome() {
   const char* state = std::getenv("XDG_STATE_HOME");
-  // The base directory spec ignores relative paths.
+  // XDG base directories must be absolute; a relative one is ignored.
   if (state != nullptr && state[0] == '/') return state;
   const char* home = std::getenv("HOME");
   if (home == nullptr || home[0] != '/') return {};
