@@ -207,37 +207,35 @@ CGRect EisMainRegion() {
 
 const KeyboardState& EisKeyboard() { return context.keyboard; }
 
+// The device is looked up after the wait for room: what the server said
+// meanwhile may have removed the one we had.
 void EisMove(double x, double y) {
-  EiDevice* pointer = With(kEiPointerAbsolute);
-  if (pointer != nullptr && Room()) {
-    Libei().ei_device_pointer_motion_absolute(pointer, x, y);
-    Frame(pointer);
-  }
+  EiDevice* pointer = Room() ? With(kEiPointerAbsolute) : nullptr;
+  if (pointer == nullptr) return;
+  Libei().ei_device_pointer_motion_absolute(pointer, x, y);
+  Frame(pointer);
 }
 
 void EisButton(uint32_t button, bool down) {
-  EiDevice* device = With(kEiButton);
-  if (device != nullptr && Room()) {
-    Libei().ei_device_button_button(device, button, down);
-    Frame(device);
-  }
+  EiDevice* device = Room() ? With(kEiButton) : nullptr;
+  if (device == nullptr) return;
+  Libei().ei_device_button_button(device, button, down);
+  Frame(device);
 }
 
 void EisScroll(int32_t lines) {
+  EiDevice* device = Room() ? With(kEiScroll) : nullptr;
+  if (device == nullptr) return;
   // Positive lines scroll up, which EIS counts as negative.
-  EiDevice* device = With(kEiScroll);
-  if (device != nullptr && Room()) {
-    Libei().ei_device_scroll_discrete(device, 0, -lines * kEiDetent);
-    Frame(device);
-  }
+  Libei().ei_device_scroll_discrete(device, 0, -lines * kEiDetent);
+  Frame(device);
 }
 
 void EisKey(uint32_t evdev, bool down) {
-  EiDevice* keyboard = With(kEiKeyboard);
-  if (keyboard != nullptr && Room()) {
-    Libei().ei_device_keyboard_key(keyboard, evdev, down);
-    Frame(keyboard);
-  }
+  EiDevice* keyboard = Room() ? With(kEiKeyboard) : nullptr;
+  if (keyboard == nullptr) return;
+  Libei().ei_device_keyboard_key(keyboard, evdev, down);
+  Frame(keyboard);
 }
 
 void CloseEis() {
