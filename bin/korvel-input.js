@@ -57,11 +57,36 @@ function loadModule() {
   return require('..');
 }
 
+// In a Wayland session the desktop may ask the person first (the portal's
+// remote-control dialog); it goes when this process does, so the tool waits
+// for the answer.
+const CONSENT_WAIT_MS = 60000;
+const waylandSession = () => process.platform === 'linux' &&
+  (Boolean(process.env.WAYLAND_DISPLAY) || process.env.XDG_SESSION_TYPE === 'wayland');
+
 function untrustedAdvice() {
   if (process.platform === 'darwin') {
     return 'this process may not control the computer. Allow the app that runs it (your terminal, say) in System Settings > Privacy & Security > Accessibility, then run again.';
   }
+  if (process.platform === 'win32') {
+    return 'input cannot reach the desktop now: the secure desktop (a UAC prompt, the lock screen) has it. Run again once it is gone.';
+  }
+  if (waylandSession()) {
+    return 'the desktop did not allow remote control (its dialog was refused or not answered in time, or this Wayland session offers no input route). Run again to be asked again.';
+  }
   return 'no X display is reachable. Set DISPLAY to a running X server (for example DISPLAY=:0) and run again.';
+}
+
+async function permitted(korvel) {
+  if (korvel.prepare()) return true;
+  if (!waylandSession()) return false;
+  process.stderr.write(`korvel-input: waiting for the desktop to allow remote control: answer its dialog (up to ${CONSENT_WAIT_MS / 1000} s).\n`);
+  const deadline = Date.now() + CONSENT_WAIT_MS;
+  while (Date.now() < deadline) {
+    await sleep(250);
+    if (korvel.prepare()) return true;
+  }
+  return false;
 }
 
 const decode = (parts, length) => Buffer.concat(parts, length).toString('utf8').replace(/\r$/, '');
@@ -197,7 +222,7 @@ async function main() {
     return 2;
   }
   const korvel = loadModule();
-  if (!korvel.prepare()) {
+  if (!(await permitted(korvel))) {
     process.stderr.write(`korvel-input: ${untrustedAdvice()}\n`);
     return 2;
   }

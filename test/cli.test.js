@@ -142,8 +142,7 @@ test('usage errors, --help and --version', () => {
 
 test('without permission the tool says what to do and reads nothing', (t) => {
   const env = { ...process.env };
-  delete env.DISPLAY;
-  delete env.KORVEL_INPUT_RECORDER;
+  for (const name of ['DISPLAY', 'WAYLAND_DISPLAY', 'XDG_SESSION_TYPE', 'KORVEL_INPUT_RECORDER']) delete env[name];
   // A hosted Mac may have granted Accessibility to the runner, and node with it.
   const trusted = spawnSync(process.execPath, ['-e', 'console.log(require(process.argv[1]).prepare())', path.join(__dirname, '..')], { encoding: 'utf8', env });
   assert.equal(trusted.status, 0, trusted.stderr);
@@ -154,5 +153,5 @@ test('without permission the tool says what to do and reads nothing', (t) => {
     return;
   }
   assert.equal(result.status, 2);
-  assert.match(result.stderr, process.platform === 'darwin' ? /Accessibility/ : /set DISPLAY/i);
+  assert.match(result.stderr, { darwin: /Accessibility/, win32: /secure desktop/ }[process.platform] || /set DISPLAY/i);
 });

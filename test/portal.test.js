@@ -7,7 +7,7 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
-const { until, typedText, record: recordOn, client, only, listenTo } = require('./desktop');
+const { until, typedText, record: recordOn, client, only, listenTo, parse } = require('./desktop');
 const { KEYSYMS, pressAll: pressAllOn } = require('./typing');
 const { ASCII } = require('../bench/texts');
 const { buildPrograms } = require('./sway');
@@ -215,6 +215,31 @@ test('a person who says no leaves no token, and the next prepare() asks again', 
   await granted(process);
   assert.ok(fs.existsSync(tokenFile));
   assert.equal(await process.close(), 0);
+});
+
+test('the command line tool waits for the person to allow, then carries out its commands', { skip }, async () => {
+  // A desktop of its own: no grant and no token yet.
+  const desktop = await startGnome();
+  try {
+    const someone = await seatPerson(desktop);
+    const window = await listenTo(copyIn(desktop, buildPrograms().listener), [], {}, 'the Wayland listener', desktop.launch);
+    const mark = window.mark();
+    const tool = desktop.launch('node', [path.join(__dirname, '..', 'bin', 'korvel-input.js'), '--quiet'], {
+      env: { XDG_STATE_HOME: path.join(desktop.shared, 'state') }, stdio: ['pipe', 'ignore', 'pipe'],
+    });
+    let stderr = '';
+    tool.stderr.on('data', (chunk) => { stderr += chunk; });
+    tool.stdin.end(`${JSON.stringify({ type: 'text', text: 'granted' })}\n`);
+    await until(() => stderr.includes('waiting for the desktop to allow remote control'), 30000, 'the tool to wait');
+    await allow(someone, window, mark);
+    await until(() => tool.exitCode !== null, 30000, 'the tool to finish');
+    assert.equal(tool.exitCode, 0, stderr);
+    assert.equal(typedText(window.since(mark).map(parse)), 'granted');
+    window.stop();
+    someone.leave();
+  } finally {
+    await desktop.stop();
+  }
 });
 
 test('a grant the person stored before restores without a dialog', { skip }, async () => {
