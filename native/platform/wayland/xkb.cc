@@ -13,4 +13,9 @@ const XkbLibrary& Xkb() {
   return library;
 }
 
+XkbContext* SharedXkbContext() {
+  static XkbContext* const context = Xkb().complete ? Xkb().xkb_context_new(0) : nullptr;
+  return context;
+}
+
 }  // namespace korvel_wayland

@@ -11,6 +11,8 @@ struct XkbContext;
 struct XkbKeymap;
 struct XkbState;
 
+// xkb keycodes are Linux (evdev) key codes plus 8.
+constexpr uint32_t kXkbEvdevOffset = 8;
 constexpr int kXkbKeymapTextFormat = 1;
 constexpr int kXkbKeyUp = 0;
 constexpr int kXkbKeyDown = 1;
@@ -51,6 +53,10 @@ struct XkbLibrary {
 
 // Loaded on first use and kept for the life of the process.
 const XkbLibrary& Xkb();
+
+// One context for every keymap the process compiles; null without the
+// library.
+XkbContext* SharedXkbContext();
 
 }  // namespace korvel_wayland
 

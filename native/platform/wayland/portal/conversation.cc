@@ -205,6 +205,8 @@ Consent TakeInAnswers() {
   return state.consent;
 }
 
+Consent CurrentConsent() { return state.consent; }
+
 int ConnectToEis() {
   if (state.consent != Consent::kGranted) return -1;
   Arguments arguments;

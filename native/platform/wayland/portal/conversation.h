@@ -23,6 +23,9 @@ void AskForConsent();
 // no, or the session was ended, the consent is back to none.
 Consent TakeInAnswers();
 
+// The consent as last taken in.
+Consent CurrentConsent();
+
 // The EIS descriptor of the granted session (ours to close); -1 when there
 // is none.
 int ConnectToEis();

@@ -18,7 +18,6 @@ constexpr double kReadSeconds = 0.005;
 std::mutex mutex;
 bool after_carriage_return = false;
 double read_at = -1;
-Consent consent = Consent::kNone;
 
 // A connection given up: what we held there, its server let go of.
 void LetGo() {
@@ -32,10 +31,10 @@ bool Up(bool read_now = false) {
   const double now = korvel_platform::Now();
   if (read_now || now - read_at >= kReadSeconds) {
     read_at = now;
-    consent = TakeInAnswers();
+    TakeInAnswers();
     TakeInEis();
   }
-  if (consent != Consent::kGranted) {
+  if (CurrentConsent() != Consent::kGranted) {
     LetGo();
     return false;
   }
@@ -46,7 +45,6 @@ bool Up(bool read_now = false) {
   const int fd = ConnectToEis();
   if (fd >= 0 && OpenEis(fd)) return true;
   EndConversation();
-  consent = Consent::kNone;
   return false;
 }
 

@@ -8,12 +8,12 @@
 namespace korvel_portal {
 namespace {
 
+using korvel_wayland::kXkbEvdevOffset;
+using korvel_wayland::SharedXkbContext;
 using korvel_wayland::Xkb;
 using korvel_wayland::XkbKeymap;
 using korvel_wayland::XkbState;
 
-// xkb keycodes are evdev codes plus 8.
-constexpr uint32_t kXkbOffset = 8;
 // The keys that choose a level: Shift, AltGr (level 3) and level 5.
 constexpr uint32_t kLevelKeysyms[] = {0xffe1, 0xfe03, 0xfe11};
 // The keypad's keysyms (KP_Space to KP_Equal): a keypad key types its
@@ -28,11 +28,6 @@ struct Table {
 
 Table table;
 
-korvel_wayland::XkbContext* Context() {
-  static korvel_wayland::XkbContext* const context = Xkb().complete ? Xkb().xkb_context_new(0) : nullptr;
-  return context;
-}
-
 // The keys of `keymap` whose first level is one of the level keys.
 std::vector<uint32_t> LevelKeys(XkbKeymap* keymap, uint32_t group) {
   const korvel_wayland::XkbLibrary& xkb = Xkb();
@@ -42,7 +37,7 @@ std::vector<uint32_t> LevelKeys(XkbKeymap* keymap, uint32_t group) {
   xkb.xkb_state_update_mask(state, 0, 0, 0, 0, 0, group);
   for (uint32_t wanted : kLevelKeysyms) {
     for (uint32_t key = xkb.xkb_keymap_min_keycode(keymap); key <= xkb.xkb_keymap_max_keycode(keymap); ++key) {
-      if (key >= kXkbOffset && xkb.xkb_state_key_get_one_sym(state, key) == wanted) {
+      if (key >= kXkbEvdevOffset && xkb.xkb_state_key_get_one_sym(state, key) == wanted) {
         keys.push_back(key);
         break;
       }
@@ -83,13 +78,13 @@ void Fill(XkbKeymap* keymap, const KeyboardState& keyboard) {
       if (state == nullptr) return;
       xkb.xkb_state_update_mask(state, ModifiersOf(keymap, held), 0, keyboard.locked, 0, 0, keyboard.group);
       for (uint32_t key = xkb.xkb_keymap_min_keycode(keymap); key <= xkb.xkb_keymap_max_keycode(keymap); ++key) {
-        const uint32_t keysym = key >= kXkbOffset ? xkb.xkb_state_key_get_one_sym(state, key) : 0;
+        const uint32_t keysym = key >= kXkbEvdevOffset ? xkb.xkb_state_key_get_one_sym(state, key) : 0;
         const uint32_t code_point = keysym != 0 ? xkb.xkb_keysym_to_utf32(keysym) : 0;
         auto& strokes = OnKeypad(keysym) ? keypad : table.strokes;
         if (code_point == 0 || strokes.count(code_point) != 0) continue;
         Stroke stroke;
-        stroke.key = key - kXkbOffset;
-        for (uint32_t level_key : held) stroke.modifiers.push_back(level_key - kXkbOffset);
+        stroke.key = key - kXkbEvdevOffset;
+        for (uint32_t level_key : held) stroke.modifiers.push_back(level_key - kXkbEvdevOffset);
         strokes.emplace(code_point, std::move(stroke));
       }
       xkb.xkb_state_unref(state);
@@ -102,8 +97,8 @@ void Refresh(const KeyboardState& keyboard) {
   if (table.version == keyboard.version) return;
   table = Table{};
   table.version = keyboard.version;
-  if (keyboard.keymap.empty() || Context() == nullptr) return;
-  XkbKeymap* keymap = Xkb().xkb_keymap_new_from_string(Context(), keyboard.keymap.c_str(),
+  if (keyboard.keymap.empty() || SharedXkbContext() == nullptr) return;
+  XkbKeymap* keymap = Xkb().xkb_keymap_new_from_string(SharedXkbContext(), keyboard.keymap.c_str(),
                                                        korvel_wayland::kXkbKeymapTextFormat, 0);
   if (keymap == nullptr) return;
   Fill(keymap, keyboard);

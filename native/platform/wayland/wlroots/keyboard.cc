@@ -21,15 +21,16 @@ using korvel_platform::IsLineEnd;
 using korvel_platform::Modifier;
 using korvel_wayland::Uint;
 using korvel_wayland::Send;
+using korvel_wayland::SharedXkbContext;
 using korvel_wayland::Xkb;
+using korvel_wayland::kXkbEvdevOffset;
 
 constexpr uint32_t kKeymapXkb = 1;
 constexpr size_t kKeyBytes = 20;
 constexpr size_t kModifiersBytes = 24;
 constexpr size_t kKeymapBytes = 20;
-// xkb keycodes are evdev codes plus 8; text keymaps use 9 to 255, which
-// every client (X ones through Xwayland too) can take.
-constexpr uint32_t kXkbOffset = 8;
+// Text keymaps use keycodes 9 to 255, which every client (X ones through
+// Xwayland too) can take.
 constexpr uint32_t kFirstTextKeycode = 9;
 constexpr uint32_t kLastTextKeycode = 255;
 
@@ -68,20 +69,14 @@ void ForgetKeyState() {
   connection.xkb_keymap = nullptr;
 }
 
-korvel_wayland::XkbContext* Context() {
-  static korvel_wayland::XkbContext* const context =
-      Xkb().complete ? Xkb().xkb_context_new(0) : nullptr;
-  return context;
-}
-
 // The seat's keymap as the person's keyboard has it; where no keyboard has
 // told one yet, the system's default (XKB_DEFAULT_LAYOUT and the rest).
 const std::string& PersonKeymap() {
   if (!connection.person_keymap.empty()) return connection.person_keymap;
   static const std::string fallback = [] {
     std::string text;
-    if (Context() == nullptr) return text;
-    korvel_wayland::XkbKeymap* keymap = Xkb().xkb_keymap_new_from_names(Context(), nullptr, 0);
+    if (SharedXkbContext() == nullptr) return text;
+    korvel_wayland::XkbKeymap* keymap = Xkb().xkb_keymap_new_from_names(SharedXkbContext(), nullptr, 0);
     if (keymap == nullptr) return text;
     if (char* string = Xkb().xkb_keymap_get_as_string(keymap, korvel_wayland::kXkbKeymapTextFormat)) {
       text = string;
@@ -108,8 +103,8 @@ bool UsePersonKeymap() {
     return connection.xkb_state != nullptr;
   }
   ForgetKeyState();
-  if (person.empty() || Context() == nullptr) return false;
-  connection.xkb_keymap = Xkb().xkb_keymap_new_from_string(Context(), person.c_str(),
+  if (person.empty() || SharedXkbContext() == nullptr) return false;
+  connection.xkb_keymap = Xkb().xkb_keymap_new_from_string(SharedXkbContext(), person.c_str(),
                                                            korvel_wayland::kXkbKeymapTextFormat, 0);
   if (connection.xkb_keymap != nullptr) connection.xkb_state = Xkb().xkb_state_new(connection.xkb_keymap);
   if (connection.xkb_state == nullptr || !Upload(Marked(person))) {
@@ -143,7 +138,7 @@ void HoldModifiers(CGEventFlags flags) {
     const uint32_t evdev = korvel_platform::EvdevModifierKey(modifier);
     Key(evdev, down);
     if (connection.xkb_state != nullptr) {
-      Xkb().xkb_state_update_key(connection.xkb_state, evdev + kXkbOffset,
+      Xkb().xkb_state_update_key(connection.xkb_state, evdev + kXkbEvdevOffset,
                                  down ? korvel_wayland::kXkbKeyDown : korvel_wayland::kXkbKeyUp);
       SendModifiers();
     }
@@ -195,7 +190,7 @@ size_t TypePart(const std::vector<uint32_t>& keysyms, size_t from) {
   connection.uploaded = Connection::Uploaded::kTextKeymap;
   connection.uploaded_keymap.clear();
   for (size_t i = from; i < end; ++i) {
-    const uint32_t evdev = keycodes[keysyms[i]] - kXkbOffset;
+    const uint32_t evdev = keycodes[keysyms[i]] - kXkbEvdevOffset;
     Key(evdev, true);
     Key(evdev, false);
   }
