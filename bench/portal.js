@@ -5,11 +5,10 @@
 // by two moves that the listener must see, so requests still on their way
 // when the calls return count too.
 const path = require('node:path');
-const fs = require('node:fs');
 const { spawnSync } = require('node:child_process');
 const { until, listenTo } = require('../test/desktop');
 const { buildPrograms } = require('../test/sway');
-const { skip, startGnome, seatPerson, copyIn } = require('../test/gnome');
+const { skip, startGnome, seatPerson, storeGrant, copyIn } = require('../test/gnome');
 
 // Starts `command` inside and waits for its "ready".
 async function sender(gnome, command, args, env) {
@@ -30,11 +29,9 @@ async function measure(gnome) {
   if (built.exitCode !== 0) throw new Error('the floor did not build');
   const ourToken = '7d0c1a2b-0000-4000-8000-00000000a001';
   const floorToken = '7d0c1a2b-0000-4000-8000-00000000f001';
-  await person.tell(`seed ${ourToken}`);
   await person.tell(`seed ${floorToken}`);
   const state = path.join(gnome.shared, 'state');
-  fs.mkdirSync(path.join(state, 'korvel-input'), { recursive: true, mode: 0o700 });
-  fs.writeFileSync(path.join(state, 'korvel-input', 'restore-token'), ourToken, { mode: 0o600 });
+  await storeGrant(person, state, ourToken);
   const arrivals = (end) => listener.lines.filter((line) => line.startsWith(`motion ${end} ${end} `)).length;
   // In batches, each awaited: mutter keeps only so many pointer events
   // queued, and drops the rest of a longer burst (the floor's as ours).

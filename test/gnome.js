@@ -4,7 +4,7 @@
 // It runs in private mount and PID namespaces: everything in it ends with
 // it, its mounts included. Programs run inside it through `launch`, which
 // takes spawn's arguments.
-const { spawn, spawnSync } = require('node:child_process');
+const { spawn } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
@@ -111,7 +111,7 @@ async function startGnome({ monitors = ['1280x720'] } = {}) {
   const launch = (command, args, options = {}) => spawn('nsenter', ['-t', String(init), '-m', '-p', '--', 'chroot', root, command, ...args], {
     ...options, env: sessionEnv({ ...preload, ...options.env }),
   });
-  return { root, shared, launch, env: sessionEnv(), stop, log: () => fs.readFileSync(path.join(shared, 'mutter.log'), 'utf8') };
+  return { shared, launch, stop };
 }
 
 // The person at the desktop (see fixtures/gnome-person.js).
@@ -134,6 +134,14 @@ async function seatPerson(gnome) {
   };
 }
 
+// A grant the person stored before, and its token where the module of a
+// process with XDG_STATE_HOME=`state` finds it.
+async function storeGrant(person, state, token) {
+  await person.tell(`seed ${token}`);
+  fs.mkdirSync(path.join(state, 'korvel-input'), { recursive: true, mode: 0o700 });
+  fs.writeFileSync(path.join(state, 'korvel-input', 'restore-token'), token, { mode: 0o600 });
+}
+
 // Programs built on this machine, run inside (the root's libraries are
 // newer than the ones they were built against).
 function copyIn(gnome, program) {
@@ -143,4 +151,4 @@ function copyIn(gnome, program) {
   return inside;
 }
 
-module.exports = { skip, startGnome, seatPerson, copyIn, sessionEnv, PACKAGES };
+module.exports = { skip, startGnome, seatPerson, storeGrant, copyIn };

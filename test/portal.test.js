@@ -8,10 +8,10 @@ const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
 const { until, typedText, record: recordOn, client, only, listenTo, parse } = require('./desktop');
-const { KEYSYMS, pressAll: pressAllOn } = require('./typing');
+const { pressAll: pressAllOn, assertUsKeys } = require('./typing');
 const { ASCII } = require('../bench/texts');
 const { buildPrograms } = require('./sway');
-const { skip, startGnome, seatPerson, copyIn } = require('./gnome');
+const { skip, startGnome, seatPerson, storeGrant, copyIn } = require('./gnome');
 const { checkClicksAndDrag, checkModifiersAroundKey } = require('./wayland-checks');
 
 const MESSAGE = 'Controle inativo ou recusado pelo sistema operacional.';
@@ -92,11 +92,8 @@ test('with two monitors, positions are points of the one at the layout origin', 
     assert.equal(monitors.length, 2);
     const [, , width, height] = monitors.find(([x, y]) => x === 0 && y === 0);
     const window = await listenTo(copyIn(desktop, buildPrograms().listener), [], {}, 'the Wayland listener', desktop.launch);
-    const token = '5e6f7a8b-0000-4000-8000-0000000000aa';
-    await someone.tell(`seed ${token}`);
     const own = path.join(desktop.shared, 'state');
-    fs.mkdirSync(path.join(own, 'korvel-input'), { recursive: true, mode: 0o700 });
-    fs.writeFileSync(path.join(own, 'korvel-input', 'restore-token'), token, { mode: 0o600 });
+    await storeGrant(someone, own, '5e6f7a8b-0000-4000-8000-0000000000aa');
     const process = client({ XDG_STATE_HOME: own }, { launch: desktop.launch, node: 'node', stderr: 'pipe' });
     assert.equal(await process.send('prepare'), 'prepare true');
     const area = { x: 0, y: 0, width, height };
@@ -124,10 +121,7 @@ test('scroll turns the wheel as many steps as the lines, the same way as on the 
 });
 
 test('every named key presses its physical key; modifiers are held around a key and released after it', { skip }, async () => {
-  for (const { name, down, up } of await pressAllOn(record, send)) {
-    assert.equal(down.down && !up.down && down.keycode === up.keycode, true, name);
-    assert.equal(down.keysym, KEYSYMS[name] || name.charCodeAt(0), name);
-  }
+  assertUsKeys(await pressAllOn(record, send));
   await checkModifiersAroundKey(record, send, listener);
 });
 

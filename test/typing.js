@@ -19,6 +19,15 @@ async function pressAll(record, send) {
   return NAMES.map((name, i) => ({ name, down: events[2 * i], up: events[2 * i + 1] }));
 }
 
+// Each key of `pressed` (as pressAll answers) went down and up on one
+// keycode and typed what a US layout types on it.
+function assertUsKeys(pressed) {
+  for (const { name, down, up } of pressed) {
+    assert.equal(down.down && !up.down && down.keycode === up.keycode, true, name);
+    assert.equal(down.keysym, KEYSYMS[name] || name.charCodeAt(0), name);
+  }
+}
+
 // 256 units: accents, capitals, CJK, emoji, a lone surrogate, tab and newline.
 function mixedText() {
   const pieces = ['Ação', ' É über ', '漢字', ' 😀 ', '\uD800', '\tß\n', 'Zürich 🎉 Ωμέγα ', 'naïve ', 'ÅÆØ ', '€ '];
@@ -38,4 +47,4 @@ const asTyped = (text) => text.replace(/[\uD800-\uDFFF]/g, (unit, i, all) => {
 // 256 distinct characters outside any layout.
 const CJK = Array.from({ length: 256 }, (_, i) => String.fromCodePoint(0x4e00 + i * 7)).join('');
 
-module.exports = { KEYSYMS, NAMES, pressAll, mixedText, asTyped, CJK };
+module.exports = { KEYSYMS, NAMES, pressAll, assertUsKeys, mixedText, asTyped, CJK };

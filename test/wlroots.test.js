@@ -7,7 +7,7 @@ const assert = require('node:assert/strict');
 const path = require('node:path');
 const { spawnSync } = require('node:child_process');
 const { until, typedText, record: recordOn, client, only } = require('./desktop');
-const { KEYSYMS, pressAll: pressAllOn, mixedText, asTyped, CJK } = require('./typing');
+const { pressAll: pressAllOn, assertUsKeys, mixedText, asTyped, CJK } = require('./typing');
 const { available, startSway, startListener, startPersonKeyboard, clientEnv } = require('./sway');
 const { checkClicksAndDrag, checkModifiersAroundKey } = require('./wayland-checks');
 
@@ -74,10 +74,7 @@ const pressAll = () => pressAllOn(record, (command) => korvel.event(command));
 
 test('every named key presses its physical key, also when the person\'s keyboard is German', { skip }, async () => {
   const us = await pressAll();
-  for (const { name, down, up } of us) {
-    assert.equal(down.down && !up.down && down.keycode === up.keycode, true, name);
-    assert.equal(down.keysym, KEYSYMS[name] || name.charCodeAt(0), name);
-  }
+  assertUsKeys(us);
   const mark = listener.mark();
   const person = await startPersonKeyboard(sway, 'de');
   try {

@@ -4,7 +4,7 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const path = require('node:path');
 const { spawnSync } = require('node:child_process');
-const { KEYSYMS, pressAll: pressAllOn, mixedText, asTyped } = require('./typing');
+const { pressAll: pressAllOn, assertUsKeys, mixedText, asTyped } = require('./typing');
 const { available, sleep, until, startServer, startListener, parse, typedText, client, record: recordOn, only, buttons } = require('./desktop');
 
 const MESSAGE = 'Controle inativo ou recusado pelo sistema operacional.';
@@ -85,10 +85,7 @@ const pressAll = () => pressAllOn(record, (command) => korvel.event(command));
 
 test('every named key presses its physical key, also under a German layout', { skip }, async () => {
   const us = await pressAll();
-  for (const { name, down, up } of us) {
-    assert.equal(down.down && !up.down && down.keycode === up.keycode, true, name);
-    assert.equal(down.keysym, KEYSYMS[name] || name.charCodeAt(0), name);
-  }
+  assertUsKeys(us);
   server.run('setxkbmap', ['de']);
   try {
     await sleep(100);
