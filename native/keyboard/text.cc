@@ -50,7 +50,8 @@ bool Text(const Napi::Object& command) {
   const auto* units = reinterpret_cast<const UniChar*>(text.data());
   for (size_t from = 0; from < text.size();) {
     const size_t length = PieceLength(text, from);
-    TypePiece(units + from, length);
+    // A piece is at most 20 units; UniCharCount is 32 bits on Windows.
+    TypePiece(units + from, static_cast<UniCharCount>(length));
     from += length;
   }
   return true;
