@@ -28,6 +28,16 @@ function assertUsKeys(pressed) {
   }
 }
 
+// On a German layout the same physical keys are pressed, and the Z and Y
+// keys swap what they type.
+function assertGermanKeys(us, de) {
+  assert.deepEqual(de.map((k) => k.down.keycode), us.map((k) => k.down.keycode), 'the same physical keys');
+  const keysymOf = (name) => de.find((k) => k.name === name).down.keysym;
+  assert.equal(keysymOf('z'), 'y'.charCodeAt(0));
+  assert.equal(keysymOf('y'), 'z'.charCodeAt(0));
+  assert.equal(keysymOf('a'), 'a'.charCodeAt(0));
+}
+
 // 256 units: accents, capitals, CJK, emoji, a lone surrogate, tab and newline.
 function mixedText() {
   const pieces = ['Ação', ' É über ', '漢字', ' 😀 ', '\uD800', '\tß\n', 'Zürich 🎉 Ωμέγα ', 'naïve ', 'ÅÆØ ', '€ '];
@@ -47,4 +57,4 @@ const asTyped = (text) => text.replace(/[\uD800-\uDFFF]/g, (unit, i, all) => {
 // 256 distinct characters outside any layout.
 const CJK = Array.from({ length: 256 }, (_, i) => String.fromCodePoint(0x4e00 + i * 7)).join('');
 
-module.exports = { KEYSYMS, NAMES, pressAll, assertUsKeys, mixedText, asTyped, CJK };
+module.exports = { KEYSYMS, NAMES, pressAll, assertUsKeys, assertGermanKeys, mixedText, asTyped, CJK };

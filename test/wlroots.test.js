@@ -7,7 +7,7 @@ const assert = require('node:assert/strict');
 const path = require('node:path');
 const { spawnSync } = require('node:child_process');
 const { until, typedText, record: recordOn, client, only } = require('./desktop');
-const { pressAll: pressAllOn, assertUsKeys, mixedText, asTyped, CJK } = require('./typing');
+const { pressAll: pressAllOn, assertUsKeys, assertGermanKeys, mixedText, asTyped, CJK } = require('./typing');
 const { available, startSway, startListener, startPersonKeyboard, clientEnv } = require('./sway');
 const { checkClicksAndDrag, checkModifiersAroundKey } = require('./wayland-checks');
 
@@ -81,11 +81,7 @@ test('every named key presses its physical key, also when the person\'s keyboard
     // Its Shift, which makes it the seat's keyboard.
     await until(() => listener.since(mark).some((line) => line.startsWith('key up 50')), 5000, 'the person\'s Shift');
     const de = await pressAll();
-    assert.deepEqual(de.map((k) => k.down.keycode), us.map((k) => k.down.keycode), 'the same physical keys');
-    const keysymOf = (name) => de.find((k) => k.name === name).down.keysym;
-    assert.equal(keysymOf('z'), 'y'.charCodeAt(0));
-    assert.equal(keysymOf('y'), 'z'.charCodeAt(0));
-    assert.equal(keysymOf('a'), 'a'.charCodeAt(0));
+    assertGermanKeys(us, de);
   } finally {
     person.stop();
   }

@@ -4,7 +4,7 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const path = require('node:path');
 const { spawnSync } = require('node:child_process');
-const { pressAll: pressAllOn, assertUsKeys, mixedText, asTyped } = require('./typing');
+const { pressAll: pressAllOn, assertUsKeys, assertGermanKeys, mixedText, asTyped } = require('./typing');
 const { available, sleep, until, startServer, startListener, parse, typedText, client, record: recordOn, only, buttons } = require('./desktop');
 
 const MESSAGE = 'Controle inativo ou recusado pelo sistema operacional.';
@@ -90,11 +90,7 @@ test('every named key presses its physical key, also under a German layout', { s
   try {
     await sleep(100);
     const de = await pressAll();
-    assert.deepEqual(de.map((k) => k.down.keycode), us.map((k) => k.down.keycode), 'the same physical keys');
-    const keysymOf = (name) => de.find((k) => k.name === name).down.keysym;
-    assert.equal(keysymOf('z'), 'y'.charCodeAt(0));
-    assert.equal(keysymOf('y'), 'z'.charCodeAt(0));
-    assert.equal(keysymOf('a'), 'a'.charCodeAt(0));
+    assertGermanKeys(us, de);
   } finally {
     server.run('setxkbmap', ['us']);
   }

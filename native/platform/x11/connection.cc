@@ -174,12 +174,19 @@ void SelectNotifications(const Library& xcb) {
     if (use != nullptr && use->supported) {
       session.xkb = true;
       session.xkb_event = xkb->first_event;
-      const uint16_t events = XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY |
-                              XCB_XKB_EVENT_TYPE_MAP_NOTIFY |
-                              XCB_XKB_EVENT_TYPE_STATE_NOTIFY;
-      xcb.xcb_xkb_select_events(c, XCB_XKB_ID_USE_CORE_KBD, events, 0, events,
+      const uint16_t whole = XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY |
+                             XCB_XKB_EVENT_TYPE_MAP_NOTIFY;
+      // Of the state only the group and the locks: every button and
+      // modifier press would otherwise send us a notification to read.
+      const uint16_t state_parts = XCB_XKB_STATE_PART_GROUP_STATE |
+                                   XCB_XKB_STATE_PART_MODIFIER_LOCK;
+      // The details as the request carries them for the one event type
+      // not selected whole: which state parts, and which of those to send.
+      const uint16_t state_details[2] = {state_parts, state_parts};
+      xcb.xcb_xkb_select_events(c, XCB_XKB_ID_USE_CORE_KBD,
+                                whole | XCB_XKB_EVENT_TYPE_STATE_NOTIFY, 0, whole,
                                 XCB_XKB_MAP_PART_KEY_SYMS,
-                                XCB_XKB_MAP_PART_KEY_SYMS, nullptr);
+                                XCB_XKB_MAP_PART_KEY_SYMS, state_details);
     }
     std::free(use);
   }
