@@ -4,6 +4,7 @@
 
 #include <mutex>
 
+#include "../common/clock.h"
 #include "bounds.h"
 #include "connection.h"
 #include "input.h"
@@ -16,6 +17,7 @@ namespace korvel_x11 {
 namespace {
 
 std::mutex mutex;
+korvel_platform::Pace reads(korvel_platform::kReadSeconds);
 
 // Connected, with the keymap read and our record on the display.
 bool Up() {
@@ -28,6 +30,16 @@ bool Up() {
     }
   }
   return true;
+}
+
+// Up, with what the server said taken in: during a burst at most every few
+// milliseconds unless `forced`. Reading is how a vanished server shows (as
+// does writing), so ask once more after it.
+bool CaughtUp(bool forced) {
+  if (!Up()) return false;
+  if (!reads.Due(forced)) return true;
+  Drain();
+  return Up();
 }
 
 // A press whose release comes in the same command: both go out together.
@@ -48,10 +60,7 @@ bool ReleaseFollows(const __CGEvent& event) {
 bool Trusted() {
   std::lock_guard<std::mutex> lock(mutex);
   NewCommand();
-  if (!Up()) return false;
-  // Reading is how a vanished server shows: ask once more after it.
-  Drain();
-  if (!Up()) return false;
+  if (!CaughtUp(false)) return false;
   ReleaseIdleSpareKeys();
   Flush();
   return session.connection != nullptr;
@@ -65,10 +74,11 @@ CGRect MainDisplayBounds() {
 
 void PlayEvent(const __CGEvent& event) {
   std::lock_guard<std::mutex> lock(mutex);
-  if (!Up()) return;
-  if (event.kind != __CGEvent::Kind::Key || !event.hasText) {
-    session.after_carriage_return = false;
-  }
+  const bool text = event.kind == __CGEvent::Kind::Key && event.hasText;
+  // What a text types on follows the keymap, group and Caps Lock as they
+  // are now.
+  if (!(text ? CaughtUp(true) : Up())) return;
+  if (!text) session.after_carriage_return = false;
   switch (event.kind) {
     case __CGEvent::Kind::Mouse:
       PlayMouse(event);

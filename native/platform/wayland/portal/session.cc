@@ -11,13 +11,11 @@
 namespace korvel_portal {
 namespace {
 
-// What the portal and the EIS server say is taken in at most this often
-// while commands keep coming: a burst costs no reads between its events.
-constexpr double kReadSeconds = 0.005;
-
 std::mutex mutex;
 bool after_carriage_return = false;
-double read_at = -1;
+// What the portal and the EIS server say is taken in at most this often
+// while commands keep coming.
+korvel_platform::Pace reads(korvel_platform::kReadSeconds);
 
 // A connection given up: what we held there, its server let go of.
 void LetGo() {
@@ -28,9 +26,7 @@ void LetGo() {
 // Takes in what the portal and the EIS server said; once consent is there,
 // connects to EIS. True when input can be posted now.
 bool Up(bool read_now = false) {
-  const double now = korvel_platform::Now();
-  if (read_now || now - read_at >= kReadSeconds) {
-    read_at = now;
+  if (reads.Due(read_now)) {
     TakeInAnswers();
     TakeInEis();
   }

@@ -11,11 +11,9 @@
 namespace korvel_wlroots {
 namespace {
 
-constexpr double kReadSeconds = 0.005;
-
 std::mutex mutex;
 bool after_carriage_return = false;
-double read_at = 0;
+korvel_platform::Pace reads(korvel_platform::kReadSeconds);
 
 // Connected with both devices ready. Every command asks for trust first,
 // which takes in what the compositor has told us since the last one.
@@ -52,11 +50,7 @@ bool Trusted() {
   // A compositor that went away shows when we read (or write): then a new
   // one is tried. Reading at most every few milliseconds keeps a burst of
   // commands at one write each.
-  const double now = korvel_platform::Now();
-  if (connection.display != nullptr && now - read_at >= kReadSeconds) {
-    read_at = now;
-    TakeInEvents();
-  }
+  if (connection.display != nullptr && reads.Due()) TakeInEvents();
   return Up();
 }
 
