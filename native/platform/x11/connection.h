@@ -21,8 +21,11 @@ constexpr double kReplySeconds = 1;
 
 using korvel_platform::Now;
 
+// One level of a spare keycode: each carries a character of its own, the
+// second typed with Shift.
 struct SpareKey {
   xcb_keycode_t keycode;
+  uint8_t level = 0;          // 0 unshifted, 1 with Shift
   uint32_t keysym = 0;        // 0: nothing of ours on it
   double ready_at = 0;        // clients have taken in its mapping
   double reusable_at = 0;     // clients have handled its last press
@@ -49,7 +52,8 @@ struct Session {
 
   bool keymap_stale = true;
   Keymap keymap;
-  // The spare keycodes this process has claimed on the display.
+  // The levels of the spare keycodes this process has claimed on the
+  // display, both levels of a keycode side by side.
   std::vector<SpareKey> spare;
   double spare_used_at = 0;
   double claimed_at = 0;  // when we last asked the display for more

@@ -89,9 +89,10 @@ void HoldModifiers(CGEventFlags flags) {
   });
 }
 
-void MapKeycode(xcb_keycode_t keycode, uint32_t keysym) {
+void MapKeycode(xcb_keycode_t keycode, uint32_t unshifted, uint32_t shifted) {
   if (session.connection == nullptr) return;
-  const xcb_keysym_t both[2] = {keysym, keysym};
+  const xcb_keysym_t both[2] = {unshifted != 0 ? unshifted : shifted,
+                                shifted != 0 ? shifted : unshifted};
   Queue(kKeyMappingBytes);
   Xcb().xcb_change_keyboard_mapping(session.connection, 1, keycode, 2, both);
 }

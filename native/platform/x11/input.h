@@ -15,9 +15,10 @@ void Tap(xcb_keycode_t keycode);
 // Holds exactly the modifiers of `flags` among those we press ourselves.
 void HoldModifiers(CGEventFlags flags);
 
-// Puts `keysym` on both levels of `keycode` (a lone keysym would be
-// case-folded on the shifted one); 0 leaves the keycode without symbols.
-void MapKeycode(xcb_keycode_t keycode, uint32_t keysym);
+// Puts `unshifted` and `shifted` on the two levels of `keycode`; where one
+// is 0 the other goes on both (a lone keysym would be case-folded on the
+// shifted one). Both 0 leave the keycode without symbols.
+void MapKeycode(xcb_keycode_t keycode, uint32_t unshifted, uint32_t shifted);
 
 // Locks or unlocks Caps Lock on the core keyboard.
 void LockCaps(bool locked);

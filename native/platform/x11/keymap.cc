@@ -144,7 +144,7 @@ Keymap LoadKeymap(bool with_xkb, const std::vector<xcb_keycode_t>& ours) {
   Keymap keymap;
   for (int i = 0; i < mapping.Count(); ++i) {
     const auto keycode = static_cast<xcb_keycode_t>(mapping.first + i);
-    keymap.first_keysym[keycode] = mapping.At(keycode, 0);
+    keymap.level_keysyms[keycode] = {mapping.At(keycode, 0), mapping.At(keycode, 1)};
   }
   for (const xcb_keycode_t keycode : ours) mapping.Clear(keycode);
   // Physical keys by name first; modifiers by the keysym they must carry.

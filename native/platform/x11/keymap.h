@@ -34,8 +34,8 @@ struct Keymap {
   xcb_keycode_t tab_key = 0;
   // Characters of the layout by keysym, for the first two groups.
   std::array<std::unordered_map<uint32_t, KeyPlace>, 2> layout;
-  // The first symbol on each keycode, as the server has it now.
-  std::array<uint32_t, 256> first_keysym{};
+  // The symbols on the two levels of each keycode, as the server has them now.
+  std::array<std::array<uint32_t, 2>, 256> level_keysyms{};
   // Keycodes with no symbols at all (or ours), free to carry any character.
   std::vector<xcb_keycode_t> spare;
 };

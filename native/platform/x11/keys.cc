@@ -48,7 +48,9 @@ void TypeText(std::u16string_view text) {
     if (spare_keysyms[i] == 0) {
       TypeOnLayout(code_points[i], group);
     } else if (SpareKey* key = SpareKeyFor(spare_keysyms, i)) {
+      if (key->level == 1) FakeKey(session.keymap.modifiers[kShift], true);
       Tap(key->keycode);
+      if (key->level == 1) FakeKey(session.keymap.modifiers[kShift], false);
       NotePress(*key);
     }
   }
@@ -64,7 +66,9 @@ void TypeText(std::u16string_view text) {
 
 void ReloadKeymap() {
   std::vector<xcb_keycode_t> ours;
-  for (const SpareKey& key : session.spare) ours.push_back(key.keycode);
+  for (const SpareKey& key : session.spare) {
+    if (key.level == 0) ours.push_back(key.keycode);
+  }
   session.keymap = LoadKeymap(session.xkb, ours);
   if (session.connection == nullptr) return;
   KeepSpareKeys();

@@ -27,8 +27,12 @@ struct Record {
 
 std::vector<uint32_t> Encode() {
   std::vector<uint32_t> out{kRecordVersion, session.caps_cleared ? kCapsClearedFlag : 0};
-  out.push_back(static_cast<uint32_t>(session.spare.size()));
-  for (const SpareKey& key : session.spare) out.push_back(key.keycode);
+  const size_t count_at = out.size();
+  out.push_back(0);
+  for (const SpareKey& key : session.spare) {
+    if (key.level == 0) out.push_back(key.keycode);
+  }
+  out[count_at] = static_cast<uint32_t>(out.size() - count_at - 1);
   const auto list = [&out](const korvel_platform::HeldInput& held) {
     out.push_back(static_cast<uint32_t>(held.codes().size()));
     out.insert(out.end(), held.codes().begin(), held.codes().end());
@@ -104,7 +108,7 @@ void Repair(const Record& record, std::vector<xcb_keycode_t>& freed) {
   if (record.caps_cleared) LockCaps(true);
   for (const uint32_t keycode : record.spare) {
     if (keycode < 8 || keycode > 255) continue;
-    MapKeycode(static_cast<xcb_keycode_t>(keycode), 0);
+    MapKeycode(static_cast<xcb_keycode_t>(keycode), 0, 0);
     freed.push_back(static_cast<xcb_keycode_t>(keycode));
   }
   // Releasing their keys is not ours to remember.
@@ -113,7 +117,8 @@ void Repair(const Record& record, std::vector<xcb_keycode_t>& freed) {
 }
 
 // Under a server grab, so that no other process reads or claims meanwhile:
-// repairs what gone owners left, and claims up to `wanted` spare keycodes.
+// repairs what gone owners left, and claims spare keycodes for up to
+// `wanted` characters.
 // At our first look, a record under our own window's number is a gone
 // process's: the server hands a freed client's numbers to the next.
 std::vector<xcb_keycode_t> Survey(size_t wanted, xcb_atom_t joining_as = 0) {
@@ -183,8 +188,14 @@ std::vector<xcb_keycode_t> Survey(size_t wanted, xcb_atom_t joining_as = 0) {
     }
     std::sort(free_keys.begin(), free_keys.end());
     const size_t share = free_keys.size() - free_keys.size() / 4;
-    claimed.assign(free_keys.begin(), free_keys.begin() + std::min(wanted, share));
-    for (const xcb_keycode_t keycode : claimed) session.spare.push_back(SpareKey{keycode});
+    // The shifted level only where Shift can be pressed.
+    const bool shift = session.keymap.modifiers[kShift] != 0;
+    const size_t levels = shift ? 2 : 1;
+    claimed.assign(free_keys.begin(), free_keys.begin() + std::min((wanted + levels - 1) / levels, share));
+    for (const xcb_keycode_t keycode : claimed) {
+      session.spare.push_back(SpareKey{keycode, 0});
+      if (shift) session.spare.push_back(SpareKey{keycode, 1});
+    }
     session.record_stale = true;
     SyncRecord();
   }

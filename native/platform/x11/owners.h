@@ -24,8 +24,9 @@ bool JoinDisplay();
 // presses and releases it describes.
 void SyncRecord();
 
-// Up to `wanted` more spare keycodes for us, among those no live process
-// holds. Leaves a quarter of the free ones for other processes.
+// Spare keycodes for up to `wanted` more characters at once (two on each
+// where Shift can be pressed), among those no live process holds. Leaves a
+// quarter of the free ones for other processes.
 std::vector<xcb_keycode_t> ClaimSpareKeys(size_t wanted);
 
 // Our record is removed (we hold nothing any more).

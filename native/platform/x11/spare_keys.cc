@@ -25,8 +25,12 @@ constexpr double kIdleSeconds = 5;
 // With no spare key to be had, another process may let go of one so soon.
 constexpr double kWaitForKeySeconds = 1;
 constexpr double kRetrySeconds = 0.1;
-// While we hold some keys, the display is asked for more at most this often.
+// While we hold some keys, the display is asked for more at most this often,
+// and each time for this many characters more than the text piece at hand
+// needs: a text comes in pieces, and the next piece is typed before we may
+// ask again.
 constexpr double kClaimIntervalSeconds = 1;
+constexpr size_t kClaimAheadCharacters = 16;
 
 constexpr size_t kNever = std::numeric_limits<size_t>::max();
 
@@ -62,19 +66,30 @@ void SayUntypable(uint32_t keysym) {
                keysym);
 }
 
-void Map(SpareKey& key, uint32_t keysym) {
-  MapKeycode(key.keycode, keysym);
-  key.keysym = keysym;
+// The other level of the keycode `key` is on.
+const SpareKey& Sibling(const SpareKey& key) {
+  const size_t index = static_cast<size_t>(&key - session.spare.data());
+  const size_t other = key.level == 0 ? index + 1 : index - 1;
+  return other < session.spare.size() && session.spare[other].keycode == key.keycode
+             ? session.spare[other]
+             : key;
 }
 
-// Claims keys while fewer of ours are free than the text needs (asking the
-// display at most once a second while we have some); with none at all,
+void Map(SpareKey& key, uint32_t keysym) {
+  key.keysym = keysym;
+  const SpareKey& sibling = Sibling(key);
+  const uint32_t other = &sibling != &key ? sibling.keysym : 0;
+  MapKeycode(key.keycode, key.level == 0 ? keysym : other, key.level == 0 ? other : keysym);
+}
+
+// Claims keys while fewer of ours are free now than the text needs (asking
+// the display at most once a second while we have some); with none at all,
 // waits a little for another process to let go of one.
 void GrowPool(size_t needed, size_t usable) {
   if (usable >= needed) return;
   if (!session.spare.empty() && Now() - session.claimed_at < kClaimIntervalSeconds) return;
   session.claimed_at = Now();
-  ClaimSpareKeys(needed - usable);
+  ClaimSpareKeys(needed - usable + kClaimAheadCharacters);
   const double give_up_at = Now() + kWaitForKeySeconds;
   while (session.connection != nullptr && session.spare.empty() && session.others_hold_spare_keys &&
          Now() < give_up_at) {
@@ -92,19 +107,24 @@ void MapAhead(const std::vector<uint32_t>& keysyms, size_t at) {
       needed.push_back(keysym);
     }
   }
+  // Keys free to take now, without waiting for a lagging client.
+  const double now = Now();
   const size_t usable = static_cast<size_t>(std::count_if(
-      session.spare.begin(), session.spare.end(),
-      [&](const SpareKey& key) { return NextUse(keysyms, at, key.keysym) == kNever; }));
+      session.spare.begin(), session.spare.end(), [&](const SpareKey& key) {
+        return NextUse(keysyms, at, key.keysym) == kNever && key.reusable_at <= now;
+      }));
   GrowPool(needed.size(), usable);
   if (session.connection == nullptr || session.spare.empty()) return;
 
   // Keys whose character the text needs no more first, then those needed
-  // last; among equals, the one a lagging client is done with soonest.
+  // last; among equals, the one a lagging client is done with soonest, and
+  // an unshifted level (one press) before a shifted one.
   std::vector<std::pair<size_t, SpareKey*>> candidates;
   for (SpareKey& key : session.spare) candidates.emplace_back(NextUse(keysyms, at, key.keysym), &key);
   std::sort(candidates.begin(), candidates.end(), [](const auto& a, const auto& b) {
     if (a.first != b.first) return a.first > b.first;
-    return a.second->reusable_at < b.second->reusable_at;
+    if (a.second->reusable_at != b.second->reusable_at) return a.second->reusable_at < b.second->reusable_at;
+    return a.second->level < b.second->level;
   });
   std::vector<std::pair<SpareKey*, uint32_t>> batch;
   // The batch's keys are pressed only once a lagging client has caught up
@@ -154,7 +174,7 @@ void NotePress(SpareKey& key) {
 
 void KeepSpareKeys() {
   for (SpareKey& key : session.spare) {
-    if (session.keymap.first_keysym[key.keycode] != key.keysym) key.keysym = 0;
+    if (session.keymap.level_keysyms[key.keycode][key.level] != key.keysym) key.keysym = 0;
   }
 }
 
@@ -168,8 +188,10 @@ void ReleaseSpareKeys() {
     if (key.keysym != 0) done_at = std::max(done_at, key.reusable_at);
   }
   SleepUntil(done_at);
-  for (SpareKey& key : session.spare) {
-    if (key.keysym != 0) Map(key, 0);
+  for (const SpareKey& key : session.spare) {
+    if (key.keysym != 0 || Sibling(key).keysym != 0) {
+      if (key.level == 0) MapKeycode(key.keycode, 0, 0);
+    }
   }
   session.spare.clear();
   session.record_stale = true;
