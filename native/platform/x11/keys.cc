@@ -1,5 +1,6 @@
 #include "keys.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "../common/held.h"
@@ -43,6 +44,14 @@ void TypeText(std::u16string_view text) {
     session.caps_cleared = true;
     session.record_stale = true;
     LockCaps(false);
+  }
+  // The keys a text needs are mapped before its first character goes out:
+  // a client that reads its keymap only when it handles its first key
+  // press then reads them with it, instead of racing our mapping.
+  const auto first_spare = std::find_if(spare_keysyms.begin(), spare_keysyms.end(),
+                                        [](uint32_t keysym) { return keysym != 0; });
+  if (first_spare != spare_keysyms.end()) {
+    SpareKeyFor(spare_keysyms, static_cast<size_t>(first_spare - spare_keysyms.begin()));
   }
   for (size_t i = 0; i < code_points.size() && session.connection != nullptr; ++i) {
     if (spare_keysyms[i] == 0) {
