@@ -117,9 +117,19 @@ function buildPrograms() {
   return built;
 }
 
+// Our own Wayland programs run without the sanitizer runtimes that a
+// sanitizer run preloads for the module: slowed by them, the listener fell
+// behind a long burst of texts, and sway disconnects a client that lets
+// its events pile up.
+function programEnv(sway) {
+  const env = { ...sway.env };
+  delete env.LD_PRELOAD;
+  return env;
+}
+
 // The person's own keyboard on the seat, with the layout given.
 async function startPersonKeyboard(sway, layout) {
-  const child = spawn(buildPrograms().person, [layout], { env: sway.env, stdio: ['pipe', 'pipe', 'inherit'] });
+  const child = spawn(buildPrograms().person, [layout], { env: programEnv(sway), stdio: ['pipe', 'pipe', 'inherit'] });
   let out = '';
   child.stdout.on('data', (chunk) => { out += chunk; });
   await until(() => out.includes('ready') || child.exitCode !== null, 10000, 'the person\'s keyboard');
@@ -128,6 +138,6 @@ async function startPersonKeyboard(sway, layout) {
 }
 
 // Our Wayland client: one full-screen window on the focused output.
-const startListener = (sway, args = []) => listenTo(buildPrograms().listener, args, sway.env, 'the Wayland listener');
+const startListener = (sway, args = []) => listenTo(buildPrograms().listener, args, programEnv(sway), 'the Wayland listener');
 
 module.exports = { available, startSway, startListener, startPersonKeyboard, clientEnv, buildPrograms };
