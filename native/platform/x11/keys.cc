@@ -48,15 +48,16 @@ void TypeText(std::u16string_view text) {
   // The keys a text needs are mapped before its first character goes out:
   // a client that reads its keymap only when it handles its first key
   // press then reads them with it, instead of racing our mapping.
-  const auto first_spare = std::find_if(spare_keysyms.begin(), spare_keysyms.end(),
-                                        [](uint32_t keysym) { return keysym != 0; });
-  if (first_spare != spare_keysyms.end()) {
-    SpareKeyFor(spare_keysyms, static_cast<size_t>(first_spare - spare_keysyms.begin()));
-  }
+  // That first key is the one its character is typed on (asking again would
+  // wait for a key a second time where none is free).
+  const size_t first_spare = static_cast<size_t>(
+      std::find_if(spare_keysyms.begin(), spare_keysyms.end(), [](uint32_t keysym) { return keysym != 0; }) -
+      spare_keysyms.begin());
+  SpareKey* const first_key = first_spare < spare_keysyms.size() ? SpareKeyFor(spare_keysyms, first_spare) : nullptr;
   for (size_t i = 0; i < code_points.size() && session.connection != nullptr; ++i) {
     if (spare_keysyms[i] == 0) {
       TypeOnLayout(code_points[i], group);
-    } else if (SpareKey* key = SpareKeyFor(spare_keysyms, i)) {
+    } else if (SpareKey* key = i == first_spare ? first_key : SpareKeyFor(spare_keysyms, i)) {
       if (key->level == 1) FakeKey(session.keymap.modifiers[kShift], true);
       Tap(key->keycode);
       if (key->level == 1) FakeKey(session.keymap.modifiers[kShift], false);
