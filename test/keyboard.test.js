@@ -4,7 +4,8 @@ const assert = require('node:assert/strict');
 const { addon, platform, fresh, assertRefused, carry, ops } = require('./recorder');
 
 const key = (code, down, flags) => ({ kind: 'key', code, down, flags, text: null });
-const typed = (text, down) => ({ kind: 'key', code: 0, down, flags: null, text });
+// Text events carry no flags of their own: 0, never a person's held keys.
+const typed = (text, down) => ({ kind: 'key', code: 0, down, flags: 0, text });
 const pairs = (events) => {
   const pieces = [];
   for (let i = 0; i < events.length; i += 2) {
@@ -21,10 +22,12 @@ test('"a" is one key-down and key-up pair on key code 0 carrying the text', () =
   assert.deepEqual(platform.calls().slice(1), [
     { op: 'CGEventCreateKeyboardEvent', code: 0, down: true },
     { op: 'CGEventKeyboardSetUnicodeString', text: 'a' },
+    { op: 'CGEventSetFlags', flags: 0 },
     { op: 'CGEventPost', tap: 0 },
     { op: 'CFRelease' },
     { op: 'CGEventCreateKeyboardEvent', code: 0, down: false },
     { op: 'CGEventKeyboardSetUnicodeString', text: 'a' },
+    { op: 'CGEventSetFlags', flags: 0 },
     { op: 'CGEventPost', tap: 0 },
     { op: 'CFRelease' },
   ]);
@@ -52,7 +55,7 @@ test('text travels in pieces of at most 20 units, in order, pairs kept whole', (
   assert.equal(pieces.length, 13);
   assert.ok(pieces.every((piece) => piece.length <= 20));
   assert.equal(pieces.join(''), long);
-  assert.ok(!ops().includes('CGEventSetFlags'), 'text carries no flags');
+  assert.ok(platform.posted().every((event) => event.flags === 0), 'every text event has its flags cleared');
 });
 
 test('text is 1 to 256 UTF-16 units, checked whole before anything is posted', () => {

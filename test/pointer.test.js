@@ -3,7 +3,7 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const { addon, platform, fresh, assertRefused, carry } = require('./recorder');
 
-const mouse = (type, x, y, clickState = 1, button = 0) => ({ kind: 'mouse', type, x, y, button, clickState });
+const mouse = (type, x, y, clickState = 1, button = 0, deltaX = 0, deltaY = 0) => ({ kind: 'mouse', type, x, y, button, clickState, deltaX, deltaY });
 const MOVED = 5;
 const DOWN = 1;
 const UP = 2;
@@ -184,7 +184,8 @@ test('a drag goes down, through ten steps, and up where the end maps', () => {
     [DRAGGED, 239.7, 179.7],
   ]);
   for (let k = 1; k <= 10; k += 1) {
-    assert.deepEqual(events[k], mouse(DRAGGED, (799 * k) / 10, (599 * k) / 10));
+    assert.equal(events[k].x, (799 * k) / 10);
+    assert.equal(events[k].y, (599 * k) / 10);
   }
   assert.deepEqual(events[11], mouse(UP, 799, 599));
   // Where the tenth step and the end differ in the last bit, up goes to the end.
@@ -192,6 +193,35 @@ test('a drag goes down, through ten steps, and up where the end maps', () => {
   const offset = carry({ type: 'drag', x: 0, y: 0, x2: 1, y2: 0 });
   assert.equal(offset[10].x, 28.619999999999994);
   assert.equal(offset[11].x, 28.619999999999997);
+});
+
+test('each dragged event carries its movement from the point before, in whole points adding up to the drag', () => {
+  const cases = [
+    // drag, deltas of the ten steps
+    // 79.9, 159.8, ... 479.4: whole points 80, 160, ... 479, so the sixth step is 79.
+    [[0, 0, 1, 1], [[80, 60], [80, 60], [80, 60], [80, 60], [80, 60], [79, 59], [80, 60], [80, 60], [80, 60], [80, 60]]],
+    [[1, 1, 0, 0], [[-80, -60], [-80, -60], [-80, -60], [-80, -60], [-79, -59], [-80, -60], [-80, -60], [-80, -60], [-80, -60], [-80, -60]]],
+    [[0.5, 0.5, 0.5, 0.5], Array(10).fill([0, 0])],
+    // 399.5 to 401.4975 in steps of 0.2: only the step across 400.5 moves a whole point.
+    [[0.5, 0.5, 0.5025, 0.5], [[0, 0], [0, 0], [0, 0], [0, 0], [0, 0], [1, 0], [0, 0], [0, 0], [0, 0], [0, 0]]],
+  ];
+  for (const [[x, y, x2, y2], deltas] of cases) {
+    fresh();
+    const events = carry({ type: 'drag', x, y, x2, y2 });
+    const steps = events.slice(1, 11);
+    assert.deepEqual(steps.map((event) => [event.deltaX, event.deltaY]), deltas, `${x},${y} to ${x2},${y2}`);
+    for (let k = 0; k < 10; k += 1) {
+      assert.deepEqual(steps[k], mouse(DRAGGED, steps[k].x, steps[k].y, 1, 0, ...deltas[k]));
+    }
+    const total = deltas.reduce(([dx, dy], [a, b]) => [dx + a, dy + b], [0, 0]);
+    assert.deepEqual(total, [Math.round(events[11].x) - Math.round(events[0].x), Math.round(events[11].y) - Math.round(events[0].y)]);
+    // Only dragged events move by a delta; the button's events carry none.
+    assert.deepEqual([events[0].deltaX, events[0].deltaY, events[11].deltaX, events[11].deltaY], [0, 0, 0, 0]);
+  }
+  fresh();
+  carry({ type: 'drag', x: 0, y: 0, x2: 1, y2: 1 });
+  const fields = platform.calls().filter((call) => call.op === 'CGEventSetIntegerValueField').map((call) => call.field);
+  assert.deepEqual(fields, [1, ...Array(10).fill([1, 4, 5]).flat(), 1], 'click state, then delta X (4) and delta Y (5) on each dragged event');
 });
 
 test('rounding never carries a drag step past its end', () => {
@@ -236,9 +266,11 @@ test('scroll moves to the point, then posts one line wheel of -trunc(dy)', () =>
       assertRefused(command);
       continue;
     }
-    assert.deepEqual(carry(command), [mouse(MOVED, 399.5, 299.5), { kind: 'wheel', units: 1, wheelCount: 1, lines: lines || 0 }], `dy ${dy}`);
+    // The wheel goes to the command's point, wherever the pointer is yet.
+    assert.deepEqual(carry(command), [mouse(MOVED, 399.5, 299.5), { kind: 'wheel', units: 1, wheelCount: 1, lines: lines || 0, x: 399.5, y: 299.5 }], `dy ${dy}`);
     const wheel = platform.calls().findIndex((call) => call.op === 'CGEventCreateScrollWheelEvent');
-    assert.ok(!platform.calls().slice(wheel).some((call) => call.op === 'CGEventSetIntegerValueField'), 'no click state on the wheel');
+    assert.deepEqual(platform.calls().slice(wheel + 1).map((call) => call.op), ['CGEventSetLocation', 'CGEventPost', 'CFRelease'], 'no click state on the wheel');
+    assert.deepEqual(platform.calls()[wheel + 1], { op: 'CGEventSetLocation', x: 399.5, y: 299.5 });
   }
   fresh();
   assertRefused({ type: 'scroll', x: 1.5, y: 0.5, dy: 1 });

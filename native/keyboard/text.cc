@@ -31,8 +31,11 @@ size_t PieceLength(const std::u16string& text, size_t from) {
 }
 
 void TypePiece(const UniChar* units, UniCharCount count) {
+  // No flags of its own: a text event would otherwise take the modifiers a
+  // person holds at the machine, and Command turns a text into a shortcut.
   const auto attach = [units, count](CGEventRef event) {
     CGEventKeyboardSetUnicodeString(event, count, units);
+    CGEventSetFlags(event, 0);
   };
   Keystroke(kTextKeyCode, true, attach);
   Keystroke(kTextKeyCode, false, attach);

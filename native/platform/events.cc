@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstddef>
-#include <ctime>
 #include <new>
 #include <utility>
 
@@ -108,10 +108,10 @@ CGEventRef CreateEvent(const char* op, __CGEvent::Kind kind, Fill fill) {
 namespace korvel_platform {
 
 double AbsoluteTimeNow() {
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  return static_cast<double>(now.tv_sec) - kUnixToAbsolute +
-         static_cast<double>(now.tv_nsec) / 1e9;
+  // The system clock counts from the Unix epoch in C++20 and in practice
+  // on every C++17 library we build with.
+  const auto since_unix = std::chrono::system_clock::now().time_since_epoch();
+  return std::chrono::duration<double>(since_unix).count() - kUnixToAbsolute;
 }
 
 long LiveObjects() { return live_objects.load(); }
@@ -183,12 +183,29 @@ void CGEventSetIntegerValueField(CGEventRef event,
                                  CGEventField field,
                                  int64_t value) {
   if (event == nullptr) return;
-  if (field == kCGMouseEventClickState) event->clickState = value;
+  switch (field) {
+    case kCGMouseEventClickState:
+      event->clickState = value;
+      break;
+    case kCGMouseEventDeltaX:
+      event->deltaX = value;
+      break;
+    case kCGMouseEventDeltaY:
+      event->deltaY = value;
+      break;
+  }
   korvel_platform::Operation operation{"CGEventSetIntegerValueField", event,
                                        event};
   operation.field = field;
   operation.value = value;
   korvel_platform::Observe(operation);
+}
+
+void CGEventSetLocation(CGEventRef event, CGPoint location) {
+  if (event == nullptr) return;
+  event->position = location;
+  event->hasLocation = true;
+  Notify("CGEventSetLocation", event);
 }
 
 void CGEventPost(CGEventTapLocation tap, CGEventRef event) {

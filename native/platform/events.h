@@ -21,15 +21,19 @@ struct __CGEvent : PlatformObject {
   explicit __CGEvent(Kind of) : PlatformObject(Type::Event), kind(of) {}
 
   Kind kind;
-  // Mouse events.
+  // Mouse events; `position` is also a wheel event's location once set.
   CGEventType type{};
   CGPoint position{};
   CGMouseButton button{};
   int64_t clickState = 0;
-  // Wheel events.
+  // The movement since the previous mouse event, in whole points.
+  int64_t deltaX = 0;
+  int64_t deltaY = 0;
+  // Wheel events. Without a location one goes where the pointer is.
   CGScrollEventUnit units{};
   uint32_t wheelCount = 0;
   int32_t lines = 0;
+  bool hasLocation = false;
   // Keyboard events.
   CGKeyCode code = 0;
   bool down = false;

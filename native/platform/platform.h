@@ -66,6 +66,8 @@ enum CGMouseButton : uint32_t {
 
 enum CGEventField : uint32_t {
   kCGMouseEventClickState = 1,
+  kCGMouseEventDeltaX = 4,
+  kCGMouseEventDeltaY = 5,
 };
 
 enum CGEventTapLocation : uint32_t {
@@ -114,6 +116,7 @@ void CGEventSetFlags(CGEventRef event, CGEventFlags flags);
 void CGEventSetIntegerValueField(CGEventRef event,
                                  CGEventField field,
                                  int64_t value);
+void CGEventSetLocation(CGEventRef event, CGPoint location);
 void CGEventPost(CGEventTapLocation tap, CGEventRef event);
 
 CGDirectDisplayID CGMainDisplayID(void);

@@ -24,7 +24,7 @@ function checkPosted(type, posted, calls, bounds, info, context) {
   check(posted.length === created - failed, 'every created event is posted once', context);
   if (type === 'text' || type === 'key') {
     check(posted.every((event) => event.kind === 'key'), 'keyboard commands post key events', context);
-    if (type === 'text') check(posted.every((event) => event.text !== null && event.text.length <= 20 && event.flags === null), 'text pieces', context);
+    if (type === 'text') check(posted.every((event) => event.text !== null && event.text.length <= 20 && event.flags === 0), 'text pieces carry no flags', context);
     if (type === 'key') check(posted.every((event) => event.text === null && event.flags !== null), 'keys carry flags', context);
     return;
   }

@@ -76,6 +76,9 @@ void Describe(const korvel_platform::Operation& operation, Record& record) {
   } else if (op == "CGEventSetIntegerValueField") {
     record.push_back(Number("field", static_cast<double>(operation.field)));
     record.push_back(Number("value", static_cast<double>(operation.value)));
+  } else if (op == "CGEventSetLocation" && event != nullptr) {
+    record.push_back(Number("x", event->position.x));
+    record.push_back(Number("y", event->position.y));
   } else if (op == "CGEventPost") {
     record.push_back(Number("tap", operation.tap));
   } else if (op == "CFRelease" && operation.object == nullptr) {
@@ -90,11 +93,15 @@ Record Snapshot(const __CGEvent& event) {
       return {String("kind", u"mouse"), Number("type", event.type),
               Number("x", event.position.x), Number("y", event.position.y),
               Number("button", event.button),
-              Number("clickState", static_cast<double>(event.clickState))};
+              Number("clickState", static_cast<double>(event.clickState)),
+              Number("deltaX", static_cast<double>(event.deltaX)),
+              Number("deltaY", static_cast<double>(event.deltaY))};
     case __CGEvent::Kind::Wheel:
       return {String("kind", u"wheel"), Number("units", event.units),
               Number("wheelCount", event.wheelCount),
-              Number("lines", event.lines)};
+              Number("lines", event.lines),
+              event.hasLocation ? Number("x", event.position.x) : Null("x"),
+              event.hasLocation ? Number("y", event.position.y) : Null("y")};
     case __CGEvent::Kind::Key:
       break;
   }
