@@ -50,7 +50,9 @@ function build() {
     const headers = path.resolve(process.execPath, '..', '..', 'include', 'node');
     // -Wconversion: MSVC's /W3 rejects narrowing that loses data (C4244,
     // C4267, as size_t to a 32-bit count), which gcc reports only with it.
-    const flags = ['-std=c++17', '-O2', '-Wall', '-Wextra', '-Wconversion', '-Werror', '-ffp-contract=off', '-fno-exceptions',
+    // IN_WINPTHREAD: mingw's headers then hide their POSIX additions
+    // (clock_gettime and the like), which MSVC's runtime does not have.
+    const flags = ['-std=c++17', '-O2', '-Wall', '-Wextra', '-Wconversion', '-Werror', '-DIN_WINPTHREAD', '-ffp-contract=off', '-fno-exceptions',
       '-DNAPI_VERSION=8', '-DNAPI_DISABLE_CPP_EXCEPTIONS', '-DUNICODE', '-D_UNICODE', '-DWIN32_LEAN_AND_MEAN', '-DNOMINMAX',
       `-I${require('node-addon-api').include_dir}`, `-I${headers}`];
     const objects = windowsSources().map((source, i) => {

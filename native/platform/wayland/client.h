@@ -85,8 +85,7 @@ inline Argument NewObject() { return Object(nullptr); }
     (Proxy * proxy, uint32_t opcode, Argument * arguments, const Interface* interface,           \
      uint32_t version))                                                                           \
   X(int, wl_proxy_add_listener, (Proxy * proxy, void (**implementation)(void), void* data))      \
-  X(void, wl_proxy_destroy, (Proxy * proxy))                                                      \
-  X(uint32_t, wl_proxy_get_version, (Proxy * proxy))
+  X(void, wl_proxy_destroy, (Proxy * proxy))
 
 #define KORVEL_WAYLAND_POINTER(result, name, parameters) result(*name) parameters = nullptr;
 

@@ -23,7 +23,6 @@ constexpr int kXkbLayoutEffective = 1 << 7;
 
 #define KORVEL_XKB_CALLS(X)                                                                        \
   X(XkbContext*, xkb_context_new, (int flags))                                                     \
-  X(void, xkb_context_unref, (XkbContext * context))                                               \
   X(XkbKeymap*, xkb_keymap_new_from_string,                                                        \
     (XkbContext * context, const char* text, int format, int flags))                               \
   X(XkbKeymap*, xkb_keymap_new_from_names, (XkbContext * context, const void* names, int flags))   \

@@ -37,7 +37,6 @@ namespace korvel_x11 {
   X(xcb_get_keyboard_mapping_keysyms) \
   X(xcb_change_keyboard_mapping)      \
   X(xcb_create_window)                \
-  X(xcb_get_window_attributes)        \
   X(xcb_intern_atom)                  \
   X(xcb_change_property)              \
   X(xcb_delete_property)              \

@@ -154,15 +154,6 @@ bool IsSignal(DBusMessage* message, const char* interface, const char* member, c
          std::strcmp(its_interface, interface) == 0 && std::strcmp(its_member, member) == 0 && path == its_path;
 }
 
-bool FirstObjectPath(DBusMessage* message, std::string& path) {
-  DBusMessageIter iter;
-  if (!First(message, iter) || DBus().dbus_message_iter_get_arg_type(&iter) != kDBusObjectPath) return false;
-  const char* value = nullptr;
-  DBus().dbus_message_iter_get_basic(&iter, &value);
-  path = value != nullptr ? value : "";
-  return !path.empty();
-}
-
 bool FirstVariantNumber(DBusMessage* message, uint32_t& number) {
   DBusMessageIter iter, variant;
   if (!First(message, iter) || DBus().dbus_message_iter_get_arg_type(&iter) != kDBusVariant) return false;

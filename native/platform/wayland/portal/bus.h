@@ -60,9 +60,8 @@ bool TakeInSignals(DBusConnection* bus, int milliseconds, const std::function<vo
 
 bool IsSignal(DBusMessage* message, const char* interface, const char* member, const std::string& path);
 
-// The first argument of a reply as an object path, a uint32 inside a
-// variant, or a unix descriptor (ours to close); false when it is not one.
-bool FirstObjectPath(DBusMessage* message, std::string& path);
+// The first argument of a reply as a uint32 inside a variant, or a unix
+// descriptor (ours to close); false when it is not one.
 bool FirstVariantNumber(DBusMessage* message, uint32_t& number);
 bool FirstDescriptor(DBusMessage* message, int& fd);
 

@@ -52,7 +52,6 @@ constexpr int kDBusDictEntry = 'e';
   X(void, dbus_connection_close, (DBusConnection * connection))                                         \
   X(void, dbus_connection_unref, (DBusConnection * connection))                                         \
   X(DBusBool, dbus_connection_get_is_connected, (DBusConnection * connection))                          \
-  X(DBusBool, dbus_connection_send, (DBusConnection * connection, DBusMessage * message, uint32_t* serial)) \
   X(DBusMessage*, dbus_connection_send_with_reply_and_block,                                            \
     (DBusConnection * connection, DBusMessage * message, int timeout_ms, DBusError* error))             \
   X(DBusBool, dbus_connection_read_write, (DBusConnection * connection, int timeout_ms))                \
