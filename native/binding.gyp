@@ -1,14 +1,17 @@
 {
   "variables": {
     # The test module, built wherever its sources are (never in the package).
-    "korvel_recorder%": "<!(node -p \"require('fs').existsSync('platform/recorder/module.cc') ? 1 : 0\")"
+    "korvel_recorder%": "<!(node -p \"require('fs').existsSync('platform/recorder/module.cc') ? 1 : 0\")",
+    # Warnings fail our CI's builds (KORVEL_WERROR=1), not a user's build on
+    # a newer compiler or SDK that warns of something new.
+    "korvel_werror%": "<!(node -p \"process.env.KORVEL_WERROR === '1' ? 1 : 0\")"
   },
   "target_defaults": {
     "defines": ["NAPI_VERSION=8", "NAPI_DISABLE_CPP_EXCEPTIONS"],
     "include_dirs": ["<!(node -p \"require('node-addon-api').include_dir\")"],
     "cflags!": ["-fno-exceptions"],
-    "cflags_cc!": ["-fno-exceptions", "-std=gnu++17", "-std=gnu++14", "-std=gnu++1y"],
-    "cflags": ["-Wall", "-Wextra", "-Werror", "-ffp-contract=off", "-fvisibility=hidden"],
+    "cflags_cc!": ["-fno-exceptions", "-std=gnu++17", "-std=gnu++14", "-std=gnu++1y", "-std=gnu++20"],
+    "cflags": ["-Wall", "-Wextra", "-ffp-contract=off", "-fvisibility=hidden"],
     "cflags_cc+": ["-fvisibility-inlines-hidden"],
     "cflags_cc": ["-std=c++17", "-fno-exceptions"],
     "conditions": [
@@ -24,20 +27,17 @@
           "-static-libstdc++",
           "-static-libgcc"
         ]
+      }],
+      ["korvel_werror==1", {
+        "cflags": ["-Werror"],
+        "msvs_settings": {"VCCLCompilerTool": {"AdditionalOptions": ["/WX"]}}
       }]
     ],
     "msvs_settings": {
       "VCCLCompilerTool": {
-        "AdditionalOptions": ["/std:c++17", "/utf-8", "/W3", "/WX"],
+        "AdditionalOptions": ["/std:c++17", "/utf-8", "/W3"],
         "ExceptionHandling": 0
       }
-    },
-    "xcode_settings": {
-      "CLANG_CXX_LANGUAGE_STANDARD": "c++17",
-      "GCC_ENABLE_CPP_EXCEPTIONS": "NO",
-      "GCC_SYMBOLS_PRIVATE_EXTERN": "YES",
-      "GCC_INLINES_ARE_PRIVATE_EXTERN": "YES",
-      "OTHER_CFLAGS": ["-Wall", "-Wextra", "-Werror", "-ffp-contract=off"]
     },
     "sources": [
       "input/module.cc",
@@ -54,9 +54,7 @@
   "targets": [
     {
       "target_name": "korvel_input",
-      # Node's own settings name an older macOS and win over target_defaults;
-      # one architecture per build (node-gyp --arch), joined later by lipo.
-      "xcode_settings": {"MACOSX_DEPLOYMENT_TARGET": "12.0"},
+      "includes": ["mac.gypi"],
       "conditions": [
         ["OS=='mac'", {
           "sources": ["input/entry.cc"],
@@ -133,7 +131,7 @@
       "targets": [
         {
           "target_name": "korvel_input_recorder",
-          "xcode_settings": {"MACOSX_DEPLOYMENT_TARGET": "12.0"},
+          "includes": ["mac.gypi"],
           "defines": ["KORVEL_OWN_PLATFORM"],
           "sources": [
             "platform/events.cc",

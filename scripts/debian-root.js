@@ -8,7 +8,12 @@ const fs = require('node:fs');
 const path = require('node:path');
 
 const ROOTS = process.env.KORVEL_ROOTS || '/var/cache/korvel-input';
-const MIRROR = 'http://deb.debian.org/debian';
+// A suite that has left the main mirror (as old releases do) is still on
+// the archive, whose Release files are past their Valid-Until date.
+const MIRRORS = [
+  { url: 'http://deb.debian.org/debian', options: [] },
+  { url: 'http://archive.debian.org/debian', options: ['--aptopt=Acquire::Check-Valid-Until "false"'] },
+];
 
 // As root here and in CI; through sudo on hosted runners.
 function privileged(command, args, options = {}) {
@@ -30,9 +35,13 @@ function ensureRoot(name, suite, packages) {
   const fresh = `${dir}.new`;
   privileged('mkdir', ['-p', ROOTS]);
   privileged('rm', ['-rf', fresh, dir]);
-  process.stderr.write(`making the Debian ${suite} root in ${dir}\n`);
-  const made = privileged('mmdebstrap', ['--variant=minbase', '--quiet', `--include=${packages.join(',')}`, suite, fresh, MIRROR], { stdio: ['ignore', 'inherit', 'inherit'] });
-  if (made.status !== 0) throw new Error(`mmdebstrap could not make the ${suite} root`);
+  const made = MIRRORS.some(({ url, options }) => {
+    process.stderr.write(`making the Debian ${suite} root in ${dir} from ${url}\n`);
+    privileged('rm', ['-rf', fresh]);
+    const result = privileged('mmdebstrap', ['--variant=minbase', '--quiet', ...options, `--include=${packages.join(',')}`, suite, fresh, url], { stdio: ['ignore', 'inherit', 'inherit'] });
+    return result.status === 0;
+  });
+  if (!made) throw new Error(`mmdebstrap could not make the ${suite} root from ${MIRRORS.map(({ url }) => url).join(' or ')}`);
   const written = privileged('sh', ['-c', 'printf %s "$1" > "$2/.korvel-recipe" && mv "$2" "$3"', 'sh', recipe, fresh, dir]);
   if (written.status !== 0) throw new Error(`the ${suite} root could not be kept: ${written.stderr}`);
   return dir;

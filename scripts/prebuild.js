@@ -3,7 +3,8 @@
 // copy of native/ without the test module, so the development build in
 // native/build is left alone. Named after the package with no runtime tag,
 // so Node and Electron alike pick it.
-// - macOS: one build per architecture, joined by lipo into one universal file.
+// - macOS: one build per architecture, joined by lipo into one universal file
+//   and signed ad hoc again.
 // - Windows: MSVC, as node-gyp builds there.
 // - Linux: compiled inside a Debian 11 root, so the binary needs no C library
 //   newer than 2.31 (Ubuntu 20.04, Debian 11, RHEL 8 and later) and carries
@@ -68,6 +69,10 @@ function buildMac({ native, nodeArgs }, out) {
   fs.mkdirSync(dir, { recursive: true });
   const universal = path.join(dir, 'korvel-input.node');
   run('lipo', ['-create', ...slices, '-output', universal]);
+  // lipo leaves each slice's linker signature behind a new header; Apple
+  // silicon loads only code whose signature holds, so sign the whole anew.
+  run('codesign', ['--force', '--sign', '-', universal]);
+  run('codesign', ['--verify', '--verbose', universal]);
   return universal;
 }
 

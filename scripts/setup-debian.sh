@@ -3,7 +3,8 @@
 # a compiler, the XCB headers, an X server without a screen (Xvfb), sway with
 # the Wayland and xkbcommon headers for the test clients of the wlroots route,
 # mmdebstrap for the Debian 11 root that the portable Linux binary is built in,
-# and mingw-w64 with Wine for the Windows module and its tests.
+# and, on x86-64 hosts only (where x86-64 Windows Node runs under Wine),
+# mingw-w64 with Wine for the Windows module and its tests.
 set -euo pipefail
 packages=(
   build-essential python3 clang
@@ -12,8 +13,10 @@ packages=(
   sway libwayland-dev libxkbcommon-dev wayland-protocols xkb-data
   valgrind
   mmdebstrap debian-archive-keyring
-  g++-mingw-w64-x86-64 wine wine64
 )
+if [ "$(uname -m)" = x86_64 ]; then
+  packages+=(g++-mingw-w64-x86-64 wine wine64)
+fi
 sudo=""
 [ "$(id -u)" = 0 ] || sudo="sudo"
 $sudo apt-get update -qq

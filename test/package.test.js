@@ -18,45 +18,100 @@ test('the typings accept every command shape and reject wrong ones', () => {
   assert.equal(result.status, 0, result.stdout + result.stderr);
 });
 
-test('the workflow runs on current runner labels, makes one universal Mac binary and the Windows ones', () => {
-  const workflow = YAML.parse(fs.readFileSync(path.join(ROOT, '.github', 'workflows', 'build.yml'), 'utf8'));
+// Runner images and action majors that GitHub has retired: a job on one
+// never starts, and then the package job, which needs every leg, never runs.
+const RETIRED_RUNNERS = ['macos-14', 'macos-13', 'macos-12', 'ubuntu-20.04', 'windows-2019'];
+// The first major of each action that runs on Node 24 (Node 20 actions no
+// longer run).
+const FIRST_NODE24_MAJOR = { 'actions/checkout': 5, 'actions/setup-node': 5, 'actions/upload-artifact': 6, 'actions/download-artifact': 7 };
+// Node lines past their end of life.
+const NODE_END_OF_LIFE = 20;
+
+// Every problem of a workflow against the retired labels and actions.
+function outdated(workflow) {
+  const problems = [];
+  for (const [name, job] of Object.entries(workflow.jobs)) {
+    const runners = [job['runs-on'], ...((job.strategy && job.strategy.matrix && job.strategy.matrix.include) || []).map((entry) => entry.runner), ...((job.strategy && job.strategy.matrix && job.strategy.matrix.runner) || [])];
+    for (const runner of runners) if (RETIRED_RUNNERS.includes(runner)) problems.push(`${name} runs on ${runner}`);
+    for (const step of job.steps) {
+      if (!step.uses) continue;
+      const [action, version] = step.uses.split('@');
+      const major = Number(/^v(\d+)/.exec(version || '')?.[1]);
+      if (!(action in FIRST_NODE24_MAJOR) || !(major >= FIRST_NODE24_MAJOR[action])) problems.push(`${name} uses ${step.uses}`);
+      const node = step.with && step.with['node-version'];
+      if (node !== undefined && !(Number(node) > NODE_END_OF_LIFE)) problems.push(`${name} tests on Node ${node}`);
+    }
+  }
+  return problems;
+}
+
+test('the workflow runs on current runner labels and actions, on a maintained Node, and fails on a retired one', () => {
+  const text = fs.readFileSync(path.join(ROOT, '.github', 'workflows', 'build.yml'), 'utf8');
+  const workflow = YAML.parse(text);
+  assert.deepEqual(outdated(workflow), []);
+  // The check itself catches what the release was blocked by.
+  const old = YAML.parse(text.replace('runner: macos-15\n', 'runner: macos-14\n').replace('actions/upload-artifact@v7', 'actions/upload-artifact@v4').replace(/node-version: 24/, 'node-version: 20'));
+  assert.deepEqual(outdated(old).sort(), ['build runs on macos-14', 'build tests on Node 20', 'build uses actions/upload-artifact@v4']);
+
   const matrix = workflow.jobs.build.strategy.matrix.include;
-  const runners = matrix.map((entry) => entry.runner);
-  for (const retired of ['macos-13', 'macos-12', 'ubuntu-20.04']) assert.ok(!runners.includes(retired), `${retired} is retired`);
-  for (const runner of ['macos-14', 'macos-15-intel', 'ubuntu-24.04', 'ubuntu-24.04-arm', 'windows-2022', 'windows-11-arm']) {
+  for (const runner of ['macos-15', 'macos-15-intel', 'ubuntu-24.04', 'ubuntu-24.04-arm', 'windows-2022', 'windows-11-arm']) {
     assert.ok(matrix.some((entry) => entry.runner === runner && (entry.prebuild || runner === 'macos-15-intel')), runner);
   }
   // One job alone uploads the darwin file, so no upload overwrites another.
-  assert.equal(matrix.filter((entry) => entry.runner.startsWith('macos') && entry.prebuild).length, 1);
-  const steps = workflow.jobs.build.steps.map((step) => step.run || step.uses);
-  for (const needed of ['npm ci', 'npm test', 'node scripts/prebuild.js', 'actions/upload-artifact@v4']) {
-    assert.ok(steps.includes(needed), needed);
-  }
-  const slices = steps.find((step) => /lipo -archs/.test(step));
-  assert.ok(slices && /arm64 x86_64/.test(slices) && /arch -x86_64/.test(slices), 'the slices are checked and the x64 one is loaded under Rosetta');
+  assert.deepEqual(matrix.filter((entry) => entry.runner.startsWith('macos') && entry.prebuild).map((entry) => entry.runner), ['macos-15']);
+  const runs = workflow.jobs.build.steps.map((step) => step.run || '').join('\n');
+  for (const check of [/lipo -archs/, /codesign --verify/, /vtool -arch "\$arch" -show-build/, /minos 12/, /arch -x86_64 node/]) assert.match(runs, check);
+  assert.equal(workflow.env.KORVEL_WERROR, '1', 'warnings fail the workflow\'s builds');
+
+  // The packed package, installed with scripts off where users run it.
+  const install = workflow.jobs.install;
+  assert.equal(install.needs, 'package');
+  assert.deepEqual(install.strategy.matrix.runner.filter((runner) => /^(macos-15|macos-15-intel|ubuntu|windows)/.test(runner)).map((runner) => runner.split('-')[0]).sort(), ['macos', 'macos', 'ubuntu', 'windows']);
+  const installRuns = install.steps.map((step) => step.run || '').join('\n');
+  for (const check of [/npm install --ignore-scripts/, /uname -m/, /arch -x86_64 node/, /process\.exit\(1\)/]) assert.match(installRuns, check);
 });
 
-test('the Mac build compiles one architecture per build, for macOS 12', { skip: process.platform === 'win32' && 'the make generator', timeout: 60000 }, () => {
+test('the Mac build compiles one architecture per build, for macOS 12, in C++17 without exceptions, whatever Node\'s own settings say', { skip: process.platform === 'win32' && 'the make generator', timeout: 60000 }, () => {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'korvel-macgen-'));
   try {
     fs.cpSync(path.join(ROOT, 'native'), path.join(work, 'native'), { recursive: true, filter: (source) => !/[/\\]build$/.test(source) });
     // gyp's make generator for macOS asks xcodebuild for its version only.
     const tools = path.join(work, 'bin');
     fs.mkdirSync(tools);
-    fs.writeFileSync(path.join(tools, 'xcodebuild'), '#!/bin/sh\necho "Xcode 15.4"; echo "Build version 15F31d"\n', { mode: 0o755 });
-    const nodeDir = path.resolve(process.execPath, '..', '..');
-    for (const arch of ['arm64', 'x64']) {
+    fs.writeFileSync(path.join(tools, 'xcodebuild'), '#!/bin/sh\necho "Xcode 16.4"; echo "Build version 16F6"\n', { mode: 0o755 });
+    // This Node's headers, with the configuration an official Mac build of
+    // Node has: clang, under which Node's common.gypi names its own standard.
+    const nodeDir = path.join(work, 'node');
+    fs.cpSync(path.resolve(process.execPath, '..', '..', 'include', 'node'), path.join(nodeDir, 'include', 'node'), { recursive: true });
+    const config = path.join(nodeDir, 'include', 'node', 'config.gypi');
+    fs.writeFileSync(config, fs.readFileSync(config, 'utf8').replace(/'clang': \d/, "'clang': 1"));
+    assert.match(fs.readFileSync(config, 'utf8'), /'clang': 1/);
+    const cases = [
+      // arch, KORVEL_WERROR, the -arch flag
+      ['arm64', '1', 'arm64'],
+      ['x64', '0', 'x86_64'],
+    ];
+    for (const [arch, werror, flag] of cases) {
       const generated = spawnSync(process.execPath, [require.resolve('node-gyp/bin/node-gyp.js'), 'configure', '--directory', path.join(work, 'native'), `--arch=${arch}`, `--nodedir=${nodeDir}`, '--', '-DOS=mac', '-f', 'make-mac'], {
         encoding: 'utf8',
-        env: { ...process.env, PATH: `${tools}${path.delimiter}${process.env.PATH}`, NODE_PATH: path.join(ROOT, 'node_modules') },
+        env: { ...process.env, KORVEL_WERROR: werror, PATH: `${tools}${path.delimiter}${process.env.PATH}`, NODE_PATH: path.join(ROOT, 'node_modules') },
       });
       assert.equal(generated.status, 0, generated.stderr);
-      const makefile = fs.readFileSync(path.join(work, 'native', 'build', 'korvel_input.target.mk'), 'utf8');
-      const arches = new Set([...makefile.matchAll(/-arch \\\n\s*(\S+)/g)].map((match) => match[1]));
-      assert.deepEqual([...arches], [arch === 'x64' ? 'x86_64' : 'arm64'], `${arch}: ${[...arches]}`);
-      const targets = new Set([...makefile.matchAll(/-mmacosx-version-min=(\S+)/g)].map((match) => match[1]));
-      assert.deepEqual([...targets], ['12.0']);
       assert.doesNotMatch(generated.stderr, /Ignoring not yet implemented key "ARCHS"/);
+      for (const target of ['korvel_input', 'korvel_input_recorder']) {
+        const makefile = fs.readFileSync(path.join(work, 'native', 'build', `${target}.target.mk`), 'utf8');
+        const values = (pattern) => [...new Set([...makefile.matchAll(pattern)].map((match) => match[1]))].sort();
+        const what = `${target} ${arch}`;
+        assert.deepEqual(values(/-arch \\\n\s*(\S+)/g), [flag], what);
+        assert.deepEqual(values(/-mmacosx-version-min=(\S+)/g), ['12.0'], what);
+        assert.deepEqual(values(/-std=(\S+)/g), ['c++17'], what);
+        assert.deepEqual(values(/-f(no-exceptions|exceptions)\b/g), ['no-exceptions'], what);
+        assert.deepEqual(values(/-fvisibility=(\S+)/g), ['hidden'], what);
+        assert.equal(/-Werror\b/.test(makefile), werror === '1', `${what}: -Werror only where KORVEL_WERROR=1`);
+        if (target === 'korvel_input') {
+          assert.deepEqual(values(/-framework (\S+)/g), ['ApplicationServices', 'CoreFoundation'], what);
+        }
+      }
     }
   } finally {
     fs.rmSync(work, { recursive: true, force: true });
@@ -95,7 +150,7 @@ test('the package holds what users need, loads on old Linux, installs on a fresh
     const [info] = JSON.parse(packed.stdout);
     const files = info.files.map((file) => file.path).sort();
     t.diagnostic(`package ${info.filename}: ${info.size} bytes packed, ${info.unpackedSize} unpacked, ${files.length} files`);
-    for (const needed of ['index.js', 'index.d.ts', 'README.md', 'LICENSE', 'package.json', 'bin/korvel-input.js', 'bin/korvel-input-build.js', 'native/binding.gyp', 'native/platform/platform.h', 'native/input/module.cc', `prebuilds/${process.platform}-${process.arch}/korvel-input.glibc.node`]) {
+    for (const needed of ['index.js', 'index.d.ts', 'README.md', 'LICENSE', 'package.json', 'bin/korvel-input.js', 'bin/korvel-input-build.js', 'native/binding.gyp', 'native/mac.gypi', 'native/platform/platform.h', 'native/input/module.cc', `prebuilds/${process.platform}-${process.arch}/korvel-input.glibc.node`]) {
       assert.ok(files.includes(needed), `${needed} is in the package`);
     }
     for (const file of files) {

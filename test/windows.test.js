@@ -15,7 +15,9 @@ const MESSAGE = 'Controle inativo ou recusado pelo sistema operacional.';
 const W = 1280;
 const H = 720;
 const missing = ['wine', 'wineserver', 'x86_64-w64-mingw32-gcc', 'x86_64-w64-mingw32-g++-posix', 'setxkbmap', 'Xvfb'].filter((tool) => !which(tool));
-const skip = missing.length > 0 ? `Wine or mingw-w64 is not installed here (${missing.join(', ')})` : false;
+// x86-64 Windows Node runs under Wine only on an x86-64 host.
+const skip = process.arch !== 'x64' ? `the Windows tests run on x86-64 hosts, not ${process.arch}`
+  : missing.length > 0 ? `Wine or mingw-w64 is not installed here (${missing.join(', ')})` : false;
 
 let server;
 let env;
