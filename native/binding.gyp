@@ -1,7 +1,7 @@
 {
   "variables": {
     # The test module, built wherever its sources are (never in the package).
-    "korvel_recorder%": "<!(node -p \"require('fs').existsSync('platform/recorder/module.cc') ? 1 : 0\")",
+    "korvel_recorder%": "<!(node -p \"require('fs').existsSync('platform/recorder/exports.cc') ? 1 : 0\")",
     # Warnings fail our CI's builds (KORVEL_WERROR=1), not a user's build on
     # a newer compiler or SDK that warns of something new.
     "korvel_werror%": "<!(node -p \"process.env.KORVEL_WERROR === '1' ? 1 : 0\")"
@@ -40,7 +40,7 @@
       }
     },
     "sources": [
-      "input/module.cc",
+      "input/face.cc",
       "pointer/coordinates.cc",
       "pointer/mouse.cc",
       "pointer/move.cc",
@@ -57,7 +57,7 @@
       "includes": ["mac.gypi"],
       "conditions": [
         ["OS=='mac'", {
-          "sources": ["input/entry.cc"],
+          "sources": ["platform/mac/exports.cc"],
           "link_settings": {
             "libraries": [
               "-framework ApplicationServices",
@@ -68,13 +68,14 @@
         ["OS=='win'", {
           "sources": [
             "platform/events.cc",
+            "platform/route.cc",
             "platform/common/clock.cc",
             "platform/common/text.cc",
-            "platform/common/module.cc",
+            "platform/common/exports.cc",
             "platform/windows/keys.cc",
             "platform/windows/desktop.cc",
             "platform/windows/input.cc",
-            "platform/windows/backend.cc"
+            "platform/windows/contract.cc"
           ],
           "defines": ["UNICODE", "_UNICODE", "WIN32_LEAN_AND_MEAN", "NOMINMAX"],
           "libraries": ["user32.lib"]
@@ -82,21 +83,22 @@
         ["OS!='mac' and OS!='win'", {
           "sources": [
             "platform/events.cc",
+            "platform/route.cc",
             "platform/common/clock.cc",
-            "platform/common/evdev_keys.cc",
-            "platform/common/wait.cc",
+            "platform/common/text.cc",
+            "platform/common/exports.cc",
+            "platform/linux/evdev_keys.cc",
+            "platform/linux/wait.cc",
             "platform/linux/choice.cc",
-            "platform/linux/face.cc",
+            "platform/linux/contract.cc",
             "platform/wayland/client.cc",
             "platform/wayland/xkb.cc",
             "platform/wayland/display.cc",
-            "platform/wayland/play.cc",
             "platform/wayland/wlroots/protocols.cc",
             "platform/wayland/wlroots/connection.cc",
             "platform/wayland/wlroots/pointer.cc",
             "platform/wayland/wlroots/keyboard.cc",
             "platform/wayland/wlroots/session.cc",
-            "platform/wayland/wlroots/backend.cc",
             "platform/wayland/portal/dbus_library.cc",
             "platform/wayland/portal/bus.cc",
             "platform/wayland/portal/restore_token.cc",
@@ -106,7 +108,6 @@
             "platform/wayland/portal/strokes.cc",
             "platform/wayland/portal/keys.cc",
             "platform/wayland/portal/session.cc",
-            "platform/wayland/portal/backend.cc",
             "platform/x11/library.cc",
             "platform/x11/connection.cc",
             "platform/x11/bounds.cc",
@@ -114,12 +115,9 @@
             "platform/x11/input.cc",
             "platform/x11/owners.cc",
             "platform/x11/spare_keys.cc",
-            "platform/common/text.cc",
-            "platform/common/module.cc",
             "platform/x11/pointer.cc",
             "platform/x11/keys.cc",
-            "platform/x11/session.cc",
-            "platform/x11/backend.cc"
+            "platform/x11/session.cc"
           ],
           "libraries": ["-ldl"]
         }]
@@ -136,7 +134,7 @@
           "sources": [
             "platform/events.cc",
             "platform/recorder/recorder.cc",
-            "platform/recorder/module.cc"
+            "platform/recorder/exports.cc"
           ]
         }
       ]

@@ -7,7 +7,7 @@
 # mingw-w64 with Wine for the Windows module and its tests.
 set -euo pipefail
 packages=(
-  build-essential python3 clang
+  build-essential python3 clang clang-format
   libxcb1-dev libxcb-xtest0-dev libxcb-randr0-dev libxcb-xkb-dev libx11-dev
   xvfb xauth x11-xserver-utils x11-xkb-utils
   sway libwayland-dev libxkbcommon-dev wayland-protocols xkb-data

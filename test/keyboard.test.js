@@ -1,7 +1,7 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const { addon, platform, fresh, assertRefused, carry, ops } = require('./recorder');
+const { addon, platform, fresh, assertRefused, carry } = require('./recorder');
 
 const key = (code, down, flags) => ({ kind: 'key', code, down, flags, text: null });
 // Text events carry no flags of their own: 0, never a person's held keys.

@@ -150,7 +150,7 @@ test('the package holds what users need, loads on old Linux, installs on a fresh
     const [info] = JSON.parse(packed.stdout);
     const files = info.files.map((file) => file.path).sort();
     t.diagnostic(`package ${info.filename}: ${info.size} bytes packed, ${info.unpackedSize} unpacked, ${files.length} files`);
-    for (const needed of ['index.js', 'index.d.ts', 'README.md', 'LICENSE', 'package.json', 'bin/korvel-input.js', 'bin/korvel-input-build.js', 'native/binding.gyp', 'native/mac.gypi', 'native/platform/platform.h', 'native/input/module.cc', `prebuilds/${process.platform}-${process.arch}/korvel-input.glibc.node`]) {
+    for (const needed of ['index.js', 'index.d.ts', 'README.md', 'LICENSE', 'package.json', 'bin/korvel-input.js', 'bin/korvel-input-build.js', 'native/binding.gyp', 'native/mac.gypi', 'native/platform/platform.h', 'native/input/face.cc', 'native/handler.h', 'native/platform/route.cc', 'native/platform/mac/exports.cc', `prebuilds/${process.platform}-${process.arch}/korvel-input.glibc.node`]) {
       assert.ok(files.includes(needed), `${needed} is in the package`);
     }
     for (const file of files) {

@@ -2,7 +2,7 @@
 #include <cstring>
 #include <string>
 
-#include "../input/handler.h"
+#include "../handler.h"
 #include "keyboard.h"
 #include "keystroke.h"
 
@@ -17,19 +17,13 @@ struct KeyCode {
 // Mac virtual key codes: physical keys of the ANSI layout, whatever the
 // active input source prints on them.
 constexpr KeyCode KeyCodes[] = {
-    {"a", 0},          {"s", 1},         {"d", 2},      {"f", 3},
-    {"h", 4},          {"g", 5},         {"z", 6},      {"x", 7},
-    {"c", 8},          {"v", 9},         {"b", 11},     {"q", 12},
-    {"w", 13},         {"e", 14},        {"r", 15},     {"y", 16},
-    {"t", 17},         {"1", 18},        {"2", 19},     {"3", 20},
-    {"4", 21},         {"6", 22},        {"5", 23},     {"9", 25},
-    {"7", 26},         {"8", 28},        {"0", 29},     {"o", 31},
-    {"u", 32},         {"i", 34},        {"p", 35},     {"l", 37},
-    {"j", 38},         {"k", 40},        {"n", 45},     {"m", 46},
-    {"enter", 36},     {"tab", 48},      {"backspace", 51},
-    {"escape", 53},    {"delete", 117},  {"home", 115}, {"end", 119},
-    {"pageup", 116},   {"pagedown", 121},
-    {"left", 123},     {"right", 124},   {"down", 125}, {"up", 126},
+    {"a", 0},     {"s", 1},        {"d", 2},          {"f", 3},          {"h", 4},       {"g", 5},        {"z", 6},
+    {"x", 7},     {"c", 8},        {"v", 9},          {"b", 11},         {"q", 12},      {"w", 13},       {"e", 14},
+    {"r", 15},    {"y", 16},       {"t", 17},         {"1", 18},         {"2", 19},      {"3", 20},       {"4", 21},
+    {"6", 22},    {"5", 23},       {"9", 25},         {"7", 26},         {"8", 28},      {"0", 29},       {"o", 31},
+    {"u", 32},    {"i", 34},       {"p", 35},         {"l", 37},         {"j", 38},      {"k", 40},       {"n", 45},
+    {"m", 46},    {"enter", 36},   {"tab", 48},       {"backspace", 51}, {"escape", 53}, {"delete", 117}, {"home", 115},
+    {"end", 119}, {"pageup", 116}, {"pagedown", 121}, {"left", 123},     {"right", 124}, {"down", 125},   {"up", 126},
     {"back", 53},
 };
 static_assert(sizeof KeyCodes / sizeof KeyCodes[0] == 50, "50 named keys");
@@ -50,8 +44,7 @@ constexpr ModifierFlag ModifierFlags[] = {
 constexpr uint32_t kModifierSlots = 4;
 
 bool SameBytes(const std::string& text, const char* name) {
-  return text.size() == std::strlen(name) &&
-         std::memcmp(text.data(), name, text.size()) == 0;
+  return text.size() == std::strlen(name) && std::memcmp(text.data(), name, text.size()) == 0;
 }
 
 std::string StringOrEmpty(const Napi::Value& value) {

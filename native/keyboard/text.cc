@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <string>
 
-#include "../input/handler.h"
+#include "../handler.h"
 #include "keyboard.h"
 #include "keystroke.h"
 
@@ -23,8 +23,7 @@ bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 size_t PieceLength(const std::u16string& text, size_t from) {
   size_t length = std::min(kMaxUnitsPerEvent, text.size() - from);
   const size_t end = from + length;
-  if (end < text.size() && IsHighSurrogate(text[end - 1]) &&
-      IsLowSurrogate(text[end])) {
+  if (end < text.size() && IsHighSurrogate(text[end - 1]) && IsLowSurrogate(text[end])) {
     --length;
   }
   return length;

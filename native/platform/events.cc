@@ -82,7 +82,7 @@ void Discard(Object* object) {
 // Hands out the object a create has filled in, or nothing when the backend
 // (or memory) says this create fails; the backend sees it either way.
 template <typename Object>
-Object* Yield(const char* op, Object* object) {
+Object* HandOut(const char* op, Object* object) {
   const bool created = object != nullptr && korvel_platform::MayCreate();
   korvel_platform::Operation operation{op, object, EventOf(object)};
   operation.failed = !created;
@@ -100,7 +100,7 @@ template <typename Fill>
 CGEventRef CreateEvent(const char* op, __CGEvent::Kind kind, Fill fill) {
   __CGEvent* event = Make<__CGEvent>(kind);
   if (event != nullptr) fill(*event);
-  return Yield(op, event);
+  return HandOut(op, event);
 }
 
 }  // namespace
@@ -125,45 +125,33 @@ const CFDictionaryValueCallBacks kCFTypeDictionaryValueCallBacks{};
 const CFBooleanRef kCFBooleanTrue = &kTrue;
 CFStringRef kAXTrustedCheckOptionPrompt = &kPromptKey;
 
-CGEventRef CGEventCreateMouseEvent(CGEventSourceRef,
-                                   CGEventType mouseType,
-                                   CGPoint mouseCursorPosition,
+CGEventRef CGEventCreateMouseEvent(CGEventSourceRef, CGEventType mouseType, CGPoint mouseCursorPosition,
                                    CGMouseButton mouseButton) {
-  return CreateEvent("CGEventCreateMouseEvent", __CGEvent::Kind::Mouse,
-                     [&](__CGEvent& event) {
-                       event.type = mouseType;
-                       event.position = mouseCursorPosition;
-                       event.button = mouseButton;
-                     });
+  return CreateEvent("CGEventCreateMouseEvent", __CGEvent::Kind::Mouse, [&](__CGEvent& event) {
+    event.type = mouseType;
+    event.position = mouseCursorPosition;
+    event.button = mouseButton;
+  });
 }
 
 // Further wheels are not used: one vertical wheel is all the module scrolls.
-CGEventRef CGEventCreateScrollWheelEvent(CGEventSourceRef,
-                                         CGScrollEventUnit units,
-                                         uint32_t wheelCount,
-                                         int32_t wheel1,
+CGEventRef CGEventCreateScrollWheelEvent(CGEventSourceRef, CGScrollEventUnit units, uint32_t wheelCount, int32_t wheel1,
                                          ...) {
-  return CreateEvent("CGEventCreateScrollWheelEvent", __CGEvent::Kind::Wheel,
-                     [&](__CGEvent& event) {
-                       event.units = units;
-                       event.wheelCount = wheelCount;
-                       event.lines = wheel1;
-                     });
+  return CreateEvent("CGEventCreateScrollWheelEvent", __CGEvent::Kind::Wheel, [&](__CGEvent& event) {
+    event.units = units;
+    event.wheelCount = wheelCount;
+    event.lines = wheel1;
+  });
 }
 
-CGEventRef CGEventCreateKeyboardEvent(CGEventSourceRef,
-                                      CGKeyCode virtualKey,
-                                      bool keyDown) {
-  return CreateEvent("CGEventCreateKeyboardEvent", __CGEvent::Kind::Key,
-                     [&](__CGEvent& event) {
-                       event.code = virtualKey;
-                       event.down = keyDown;
-                     });
+CGEventRef CGEventCreateKeyboardEvent(CGEventSourceRef, CGKeyCode virtualKey, bool keyDown) {
+  return CreateEvent("CGEventCreateKeyboardEvent", __CGEvent::Kind::Key, [&](__CGEvent& event) {
+    event.code = virtualKey;
+    event.down = keyDown;
+  });
 }
 
-void CGEventKeyboardSetUnicodeString(CGEventRef event,
-                                     UniCharCount stringLength,
-                                     const UniChar* unicodeString) {
+void CGEventKeyboardSetUnicodeString(CGEventRef event, UniCharCount stringLength, const UniChar* unicodeString) {
   if (event == nullptr) return;
   event->hasText = true;
   // Like the platform, an event keeps only as much text as it has room for.
@@ -179,9 +167,7 @@ void CGEventSetFlags(CGEventRef event, CGEventFlags flags) {
   Notify("CGEventSetFlags", event);
 }
 
-void CGEventSetIntegerValueField(CGEventRef event,
-                                 CGEventField field,
-                                 int64_t value) {
+void CGEventSetIntegerValueField(CGEventRef event, CGEventField field, int64_t value) {
   if (event == nullptr) return;
   switch (field) {
     case kCGMouseEventClickState:
@@ -194,8 +180,7 @@ void CGEventSetIntegerValueField(CGEventRef event,
       event->deltaY = value;
       break;
   }
-  korvel_platform::Operation operation{"CGEventSetIntegerValueField", event,
-                                       event};
+  korvel_platform::Operation operation{"CGEventSetIntegerValueField", event, event};
   operation.field = field;
   operation.value = value;
   korvel_platform::Observe(operation);
@@ -215,19 +200,15 @@ void CGEventPost(CGEventTapLocation tap, CGEventRef event) {
   if (event != nullptr) korvel_platform::Play(*event);
 }
 
-CFDictionaryRef CFDictionaryCreate(CFAllocatorRef,
-                                   const void** keys,
-                                   const void** values,
-                                   CFIndex numValues,
-                                   const CFDictionaryKeyCallBacks*,
-                                   const CFDictionaryValueCallBacks*) {
+CFDictionaryRef CFDictionaryCreate(CFAllocatorRef, const void** keys, const void** values, CFIndex numValues,
+                                   const CFDictionaryKeyCallBacks*, const CFDictionaryValueCallBacks*) {
   __CFDictionary* dictionary = Make<__CFDictionary>();
   for (CFIndex i = 0; dictionary != nullptr && i < numValues; ++i) {
     if (keys[i] == kAXTrustedCheckOptionPrompt) {
       dictionary->prompt = values[i] == kCFBooleanTrue;
     }
   }
-  return Yield("CFDictionaryCreate", dictionary);
+  return HandOut("CFDictionaryCreate", dictionary);
 }
 
 void CFRelease(CFTypeRef cf) {

@@ -64,7 +64,7 @@ struct Operation {
                                  // what it would have made
   int64_t field = 0;             // CGEventSetIntegerValueField
   int64_t value = 0;
-  uint32_t tap = 0;              // CGEventPost
+  uint32_t tap = 0;  // CGEventPost
 };
 
 // Seconds since 1 January 2001, as the platform's absolute clock counts.

@@ -97,25 +97,14 @@ extern CFStringRef kAXTrustedCheckOptionPrompt;
 
 constexpr CFAllocatorRef kCFAllocatorDefault = nullptr;
 
-CGEventRef CGEventCreateMouseEvent(CGEventSourceRef source,
-                                   CGEventType mouseType,
-                                   CGPoint mouseCursorPosition,
+CGEventRef CGEventCreateMouseEvent(CGEventSourceRef source, CGEventType mouseType, CGPoint mouseCursorPosition,
                                    CGMouseButton mouseButton);
-CGEventRef CGEventCreateScrollWheelEvent(CGEventSourceRef source,
-                                         CGScrollEventUnit units,
-                                         uint32_t wheelCount,
-                                         int32_t wheel1,
-                                         ...);
-CGEventRef CGEventCreateKeyboardEvent(CGEventSourceRef source,
-                                      CGKeyCode virtualKey,
-                                      bool keyDown);
-void CGEventKeyboardSetUnicodeString(CGEventRef event,
-                                     UniCharCount stringLength,
-                                     const UniChar* unicodeString);
+CGEventRef CGEventCreateScrollWheelEvent(CGEventSourceRef source, CGScrollEventUnit units, uint32_t wheelCount,
+                                         int32_t wheel1, ...);
+CGEventRef CGEventCreateKeyboardEvent(CGEventSourceRef source, CGKeyCode virtualKey, bool keyDown);
+void CGEventKeyboardSetUnicodeString(CGEventRef event, UniCharCount stringLength, const UniChar* unicodeString);
 void CGEventSetFlags(CGEventRef event, CGEventFlags flags);
-void CGEventSetIntegerValueField(CGEventRef event,
-                                 CGEventField field,
-                                 int64_t value);
+void CGEventSetIntegerValueField(CGEventRef event, CGEventField field, int64_t value);
 void CGEventSetLocation(CGEventRef event, CGPoint location);
 void CGEventPost(CGEventTapLocation tap, CGEventRef event);
 
@@ -123,10 +112,7 @@ CGDirectDisplayID CGMainDisplayID(void);
 CGRect CGDisplayBounds(CGDirectDisplayID display);
 
 CFAbsoluteTime CFAbsoluteTimeGetCurrent(void);
-CFDictionaryRef CFDictionaryCreate(CFAllocatorRef allocator,
-                                   const void** keys,
-                                   const void** values,
-                                   CFIndex numValues,
+CFDictionaryRef CFDictionaryCreate(CFAllocatorRef allocator, const void** keys, const void** values, CFIndex numValues,
                                    const CFDictionaryKeyCallBacks* keyCallBacks,
                                    const CFDictionaryValueCallBacks* valueCallBacks);
 void CFRelease(CFTypeRef cf);

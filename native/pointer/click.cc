@@ -2,7 +2,7 @@
 #include <mutex>
 #include <string>
 
-#include "../input/handler.h"
+#include "../handler.h"
 #include "coordinates.h"
 #include "mouse.h"
 #include "pointer.h"
@@ -31,8 +31,7 @@ int ClickState(double now, CGPoint at) {
   int count = 1;
   double stamp = now;
   if (now - last_click.time < kDoubleClickSeconds &&
-      std::hypot(at.x - last_click.x, at.y - last_click.y) <
-          kDoubleClickPoints) {
+      std::hypot(at.x - last_click.x, at.y - last_click.y) < kDoubleClickPoints) {
     count = 2;
     stamp = 0;
   }
@@ -42,8 +41,7 @@ int ClickState(double now, CGPoint at) {
 
 bool IsRightButton(const Napi::Object& command) {
   const Napi::Value button = command.Get("button");
-  return button.Type() == napi_string &&
-         button.As<Napi::String>().Utf8Value() == "right";
+  return button.Type() == napi_string && button.As<Napi::String>().Utf8Value() == "right";
 }
 
 }  // namespace

@@ -8,36 +8,30 @@ namespace {
 // Lies outside [0, 1], so a missing or mistyped position never validates.
 constexpr double kNotAPosition = -1;
 
-bool IsFraction(double value) {
-  return std::isfinite(value) && value >= 0 && value <= 1;
-}
+bool IsFraction(double value) { return std::isfinite(value) && value >= 0 && value <= 1; }
 
 }  // namespace
 
-double NumberProperty(const Napi::Object& command, const char* name,
-                      double fallback) {
+double NumberProperty(const Napi::Object& command, const char* name, double fallback) {
   const Napi::Value value = command.Get(name);
   if (value.Type() != napi_number) return fallback;
   return value.As<Napi::Number>().DoubleValue();
 }
 
-bool Coordinates(const Napi::Object& command, const char* horizontal,
-                 const char* vertical) {
+bool Coordinates(const Napi::Object& command, const char* horizontal, const char* vertical) {
   const double fx = NumberProperty(command, horizontal, kNotAPosition);
   const double fy = NumberProperty(command, vertical, kNotAPosition);
   return IsFraction(fx) && IsFraction(fy);
 }
 
-CGPoint Point(const Napi::Object& command, const char* horizontal,
-              const char* vertical) {
+CGPoint Point(const Napi::Object& command, const char* horizontal, const char* vertical) {
   const CGRect bounds = CGDisplayBounds(CGMainDisplayID());
   const double fx = NumberProperty(command, horizontal, kNotAPosition);
   const double fy = NumberProperty(command, vertical, kNotAPosition);
   // A fraction of 1 is the last point of the display, not one past it.
   const double last_x = bounds.size.width - 1;
   const double last_y = bounds.size.height - 1;
-  return CGPoint{std::fma(fx, last_x, bounds.origin.x),
-                 std::fma(fy, last_y, bounds.origin.y)};
+  return CGPoint{std::fma(fx, last_x, bounds.origin.x), std::fma(fy, last_y, bounds.origin.y)};
 }
 
 }  // namespace korvel

@@ -10,9 +10,8 @@ namespace korvel_platform {
 enum Modifier { kShift, kControl, kAlt, kSuper, kModifierCount };
 
 // The event flag that asks for each modifier.
-constexpr CGEventFlags kModifierFlags[kModifierCount] = {
-    kCGEventFlagMaskShift, kCGEventFlagMaskControl, kCGEventFlagMaskAlternate,
-    kCGEventFlagMaskCommand};
+constexpr CGEventFlags kModifierFlags[kModifierCount] = {kCGEventFlagMaskShift, kCGEventFlagMaskControl,
+                                                         kCGEventFlagMaskAlternate, kCGEventFlagMaskCommand};
 
 }  // namespace korvel_platform
 

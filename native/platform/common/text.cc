@@ -15,8 +15,7 @@ bool IsTyped(uint32_t code_point) {
 
 }  // namespace
 
-std::vector<uint32_t> CodePoints(std::u16string_view text,
-                                 bool after_carriage_return) {
+std::vector<uint32_t> CodePoints(std::u16string_view text, bool after_carriage_return) {
   std::vector<uint32_t> code_points;
   code_points.reserve(text.size());
   bool previous_was_cr = after_carriage_return;

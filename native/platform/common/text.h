@@ -12,8 +12,7 @@ namespace korvel_platform {
 // The characters to type: a lone surrogate becomes U+FFFD, CR LF one line
 // end (also when the CR ended the previous piece), and control characters
 // other than line ends and tab are left out.
-std::vector<uint32_t> CodePoints(std::u16string_view text,
-                                 bool after_carriage_return);
+std::vector<uint32_t> CodePoints(std::u16string_view text, bool after_carriage_return);
 
 inline bool IsLineEnd(uint32_t code_point) { return code_point == '\r' || code_point == '\n'; }
 

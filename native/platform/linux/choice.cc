@@ -20,8 +20,7 @@ const Backend* settled = nullptr;
 bool WaylandSession() {
   const char* display = std::getenv("WAYLAND_DISPLAY");
   const char* type = std::getenv("XDG_SESSION_TYPE");
-  return (display != nullptr && display[0] != '\0') ||
-         (type != nullptr && std::strcmp(type, "wayland") == 0);
+  return (display != nullptr && display[0] != '\0') || (type != nullptr && std::strcmp(type, "wayland") == 0);
 }
 
 void SayUnknown(const char* value) {

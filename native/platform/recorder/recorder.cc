@@ -27,13 +27,9 @@ bool Recording() { return recording.load(std::memory_order_relaxed); }
 std::atomic<bool> trusted{true};
 std::atomic<bool> failures_queued{false};
 
-Field Number(const char* name, double value) {
-  return Field(name, Field::Kind::Number, value);
-}
+Field Number(const char* name, double value) { return Field(name, Field::Kind::Number, value); }
 
-Field Flag(const char* name, bool value) {
-  return Field(name, Field::Kind::Boolean, 0, value);
-}
+Field Flag(const char* name, bool value) { return Field(name, Field::Kind::Boolean, 0, value); }
 
 Field String(const char* name, std::u16string value) {
   return Field(name, Field::Kind::String, 0, false, std::move(value));
@@ -41,9 +37,7 @@ Field String(const char* name, std::u16string value) {
 
 Field Null(const char* name) { return Field(name, Field::Kind::Null); }
 
-std::u16string Ascii(const char* text) {
-  return std::u16string(text, text + std::char_traits<char>::length(text));
-}
+std::u16string Ascii(const char* text) { return std::u16string(text, text + std::char_traits<char>::length(text)); }
 
 void AddCall(Record record) {
   std::lock_guard<std::mutex> lock(mutex);
@@ -90,14 +84,17 @@ void Describe(const korvel_platform::Operation& operation, Record& record) {
 Record Snapshot(const __CGEvent& event) {
   switch (event.kind) {
     case __CGEvent::Kind::Mouse:
-      return {String("kind", u"mouse"), Number("type", event.type),
-              Number("x", event.position.x), Number("y", event.position.y),
+      return {String("kind", u"mouse"),
+              Number("type", event.type),
+              Number("x", event.position.x),
+              Number("y", event.position.y),
               Number("button", event.button),
               Number("clickState", static_cast<double>(event.clickState)),
               Number("deltaX", static_cast<double>(event.deltaX)),
               Number("deltaY", static_cast<double>(event.deltaY))};
     case __CGEvent::Kind::Wheel:
-      return {String("kind", u"wheel"), Number("units", event.units),
+      return {String("kind", u"wheel"),
+              Number("units", event.units),
               Number("wheelCount", event.wheelCount),
               Number("lines", event.lines),
               event.hasLocation ? Number("x", event.position.x) : Null("x"),
@@ -105,10 +102,8 @@ Record Snapshot(const __CGEvent& event) {
     case __CGEvent::Kind::Key:
       break;
   }
-  return {String("kind", u"key"), Number("code", event.code),
-          Flag("down", event.down),
-          event.hasFlags ? Number("flags", static_cast<double>(event.flags))
-                         : Null("flags"),
+  return {String("kind", u"key"), Number("code", event.code), Flag("down", event.down),
+          event.hasFlags ? Number("flags", static_cast<double>(event.flags)) : Null("flags"),
           event.hasText ? String("text", std::u16string(event.Text())) : Null("text")};
 }
 
@@ -200,8 +195,7 @@ Boolean AXIsProcessTrustedWithOptions(CFDictionaryRef options) {
   using namespace korvel_recorder;
   const bool prompt = options != nullptr && options->prompt;
   if (Recording()) {
-    AddCall({String("op", u"AXIsProcessTrustedWithOptions"),
-             Flag("prompt", prompt)});
+    AddCall({String("op", u"AXIsProcessTrustedWithOptions"), Flag("prompt", prompt)});
   }
   return trusted.load();
 }

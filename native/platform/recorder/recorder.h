@@ -12,13 +12,9 @@ namespace korvel_recorder {
 
 struct Field {
   enum class Kind { Number, Boolean, String, Null };
-  Field(const char* label, Kind of, double number_value = 0,
-        bool boolean_value = false, std::u16string string_value = {})
-      : name(label),
-        kind(of),
-        number(number_value),
-        boolean(boolean_value),
-        string(std::move(string_value)) {}
+  Field(const char* label, Kind of, double number_value = 0, bool boolean_value = false,
+        std::u16string string_value = {})
+      : name(label), kind(of), number(number_value), boolean(boolean_value), string(std::move(string_value)) {}
 
   const char* name;
   Kind kind;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "../common/library.h"
+#include "../linux/library.h"
 
 namespace korvel_wayland {
 namespace {
@@ -11,8 +11,8 @@ namespace {
 using korvel_platform::OpenLibrary;
 using korvel_platform::Resolve;
 
-Library Load() {
-  Library library;
+WaylandLibrary LoadWayland() {
+  WaylandLibrary library;
   void* handle = OpenLibrary("libwayland-client.so.0");
   bool complete = true;
   KORVEL_WAYLAND_CALLS(KORVEL_RESOLVE_CALL)
@@ -35,8 +35,8 @@ struct Arguments {
 
 }  // namespace
 
-const Library& Wayland() {
-  static const Library library = Load();
+const WaylandLibrary& Wayland() {
+  static const WaylandLibrary library = LoadWayland();
   return library;
 }
 
@@ -48,8 +48,7 @@ void Send(Proxy* proxy, uint32_t opcode, std::initializer_list<Argument> argumen
 Proxy* Create(Proxy* proxy, uint32_t opcode, const Interface* interface, uint32_t version,
               std::initializer_list<Argument> arguments) {
   Arguments list(arguments);
-  return Wayland().wl_proxy_marshal_array_constructor_versioned(proxy, opcode, list.values.data(),
-                                                                 interface, version);
+  return Wayland().wl_proxy_marshal_array_constructor_versioned(proxy, opcode, list.values.data(), interface, version);
 }
 
 }  // namespace korvel_wayland

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "../linux/library.h"
+
 namespace korvel_wayland {
 
 struct Interface;
@@ -70,27 +72,24 @@ inline Argument Descriptor(int fd) {
 // The slot of the object a request creates.
 inline Argument NewObject() { return Object(nullptr); }
 
-#define KORVEL_WAYLAND_CALLS(X)                                                                  \
-  X(Proxy*, wl_display_connect, (const char* name))                                               \
-  X(void, wl_display_disconnect, (Proxy * display))                                               \
-  X(int, wl_display_get_fd, (Proxy * display))                                                    \
-  X(int, wl_display_dispatch_pending, (Proxy * display))                                          \
-  X(int, wl_display_prepare_read, (Proxy * display))                                              \
-  X(int, wl_display_read_events, (Proxy * display))                                               \
-  X(void, wl_display_cancel_read, (Proxy * display))                                              \
-  X(int, wl_display_flush, (Proxy * display))                                                     \
-  X(int, wl_display_get_error, (Proxy * display))                                                 \
-  X(void, wl_proxy_marshal_array, (Proxy * proxy, uint32_t opcode, Argument * arguments))         \
-  X(Proxy*, wl_proxy_marshal_array_constructor_versioned,                                         \
-    (Proxy * proxy, uint32_t opcode, Argument * arguments, const Interface* interface,           \
-     uint32_t version))                                                                           \
-  X(int, wl_proxy_add_listener, (Proxy * proxy, void (**implementation)(void), void* data))      \
+#define KORVEL_WAYLAND_CALLS(X)                                                                           \
+  X(Proxy*, wl_display_connect, (const char* name))                                                       \
+  X(void, wl_display_disconnect, (Proxy * display))                                                       \
+  X(int, wl_display_get_fd, (Proxy * display))                                                            \
+  X(int, wl_display_dispatch_pending, (Proxy * display))                                                  \
+  X(int, wl_display_prepare_read, (Proxy * display))                                                      \
+  X(int, wl_display_read_events, (Proxy * display))                                                       \
+  X(void, wl_display_cancel_read, (Proxy * display))                                                      \
+  X(int, wl_display_flush, (Proxy * display))                                                             \
+  X(int, wl_display_get_error, (Proxy * display))                                                         \
+  X(void, wl_proxy_marshal_array, (Proxy * proxy, uint32_t opcode, Argument * arguments))                 \
+  X(Proxy*, wl_proxy_marshal_array_constructor_versioned,                                                 \
+    (Proxy * proxy, uint32_t opcode, Argument * arguments, const Interface* interface, uint32_t version)) \
+  X(int, wl_proxy_add_listener, (Proxy * proxy, void (**implementation)(void), void* data))               \
   X(void, wl_proxy_destroy, (Proxy * proxy))
 
-#define KORVEL_WAYLAND_POINTER(result, name, parameters) result(*name) parameters = nullptr;
-
-struct Library {
-  KORVEL_WAYLAND_CALLS(KORVEL_WAYLAND_POINTER)
+struct WaylandLibrary {
+  KORVEL_WAYLAND_CALLS(KORVEL_CALL_POINTER)
   // The core protocol's interfaces, which the library carries.
   const Interface* registry = nullptr;
   const Interface* callback = nullptr;
@@ -100,16 +99,14 @@ struct Library {
   bool complete = false;
 };
 
-#undef KORVEL_WAYLAND_POINTER
-
 // Loaded on first use and kept for the life of the process.
-const Library& Wayland();
+const WaylandLibrary& Wayland();
 
 // A listener is a table of handlers, one per event in the interface's order.
 template <typename Listener>
 int Listen(Proxy* proxy, const Listener& listener, void* data) {
-  return Wayland().wl_proxy_add_listener(
-      proxy, reinterpret_cast<void (**)(void)>(const_cast<Listener*>(&listener)), data);
+  return Wayland().wl_proxy_add_listener(proxy, reinterpret_cast<void (**)(void)>(const_cast<Listener*>(&listener)),
+                                         data);
 }
 
 // Sends a request that creates no object.

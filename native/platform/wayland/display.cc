@@ -6,7 +6,7 @@
 #include <cerrno>
 
 #include "../common/clock.h"
-#include "../common/wait.h"
+#include "../linux/wait.h"
 
 namespace korvel_wayland {
 namespace {
@@ -32,7 +32,7 @@ constexpr CallbackListener kCallbackListener = {Answered};
 }  // namespace
 
 bool FlushWithin(Proxy* display, double patience) {
-  const Library& wayland = Wayland();
+  const WaylandLibrary& wayland = Wayland();
   const double limit = Now() + kFlushLimitFactor * patience;
   double deadline = Now() + patience;
   for (;;) {
@@ -51,7 +51,7 @@ bool FlushWithin(Proxy* display, double patience) {
 }
 
 bool ReadOnce(Proxy* display, double deadline) {
-  const Library& wayland = Wayland();
+  const WaylandLibrary& wayland = Wayland();
   // Events already queued must be handled before the queue may be read.
   while (wayland.wl_display_prepare_read(display) != 0) {
     if (wayland.wl_display_dispatch_pending(display) < 0) return false;
@@ -78,7 +78,7 @@ bool DispatchWaiting(Proxy* display) {
 }
 
 bool RoundTrip(Proxy* display, double deadline) {
-  const Library& wayland = Wayland();
+  const WaylandLibrary& wayland = Wayland();
   Done answer;
   // wl_display.sync
   Proxy* callback = Create(display, 0, wayland.callback, 1, {NewObject()});

@@ -1,15 +1,16 @@
 #include "xkb.h"
 
-#include "../common/library.h"
+#include "../linux/library.h"
 
 namespace korvel_wayland {
 
 const XkbLibrary& Xkb() {
-  static const XkbLibrary library = korvel_platform::LoadCalls<XkbLibrary>("libxkbcommon.so.0", [](void* handle, XkbLibrary& library) {
-    bool complete = true;
-    KORVEL_XKB_CALLS(KORVEL_RESOLVE_CALL)
-    return complete;
-  });
+  static const XkbLibrary library =
+      korvel_platform::LoadLibrary<XkbLibrary>("libxkbcommon.so.0", [](void* handle, XkbLibrary& library) {
+        bool complete = true;
+        KORVEL_XKB_CALLS(KORVEL_RESOLVE_CALL)
+        return complete;
+      });
   return library;
 }
 

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "../linux/library.h"
+
 namespace korvel_wayland {
 
 struct XkbContext;
@@ -21,34 +23,29 @@ constexpr int kXkbModsLatched = 1 << 1;
 constexpr int kXkbModsLocked = 1 << 2;
 constexpr int kXkbLayoutEffective = 1 << 7;
 
-#define KORVEL_XKB_CALLS(X)                                                                        \
-  X(XkbContext*, xkb_context_new, (int flags))                                                     \
-  X(XkbKeymap*, xkb_keymap_new_from_string,                                                        \
-    (XkbContext * context, const char* text, int format, int flags))                               \
-  X(XkbKeymap*, xkb_keymap_new_from_names, (XkbContext * context, const void* names, int flags))   \
-  X(char*, xkb_keymap_get_as_string, (XkbKeymap * keymap, int format))                             \
-  X(void, xkb_keymap_unref, (XkbKeymap * keymap))                                                  \
-  X(XkbState*, xkb_state_new, (XkbKeymap * keymap))                                                \
-  X(void, xkb_state_unref, (XkbState * state))                                                     \
-  X(int, xkb_state_update_key, (XkbState * state, uint32_t keycode, int direction))                \
-  X(uint32_t, xkb_state_serialize_mods, (XkbState * state, int components))                        \
-  X(uint32_t, xkb_state_serialize_layout, (XkbState * state, int components))                     \
-  X(uint32_t, xkb_keymap_min_keycode, (XkbKeymap * keymap))                                        \
-  X(uint32_t, xkb_keymap_max_keycode, (XkbKeymap * keymap))                                        \
-  X(uint32_t, xkb_state_key_get_one_sym, (XkbState * state, uint32_t keycode))                     \
-  X(uint32_t, xkb_keysym_to_utf32, (uint32_t keysym))                                              \
-  X(int, xkb_state_update_mask,                                                                    \
-    (XkbState * state, uint32_t depressed, uint32_t latched, uint32_t locked, uint32_t depressed_layout, \
+#define KORVEL_XKB_CALLS(X)                                                                                  \
+  X(XkbContext*, xkb_context_new, (int flags))                                                               \
+  X(XkbKeymap*, xkb_keymap_new_from_string, (XkbContext * context, const char* text, int format, int flags)) \
+  X(XkbKeymap*, xkb_keymap_new_from_names, (XkbContext * context, const void* names, int flags))             \
+  X(char*, xkb_keymap_get_as_string, (XkbKeymap * keymap, int format))                                       \
+  X(void, xkb_keymap_unref, (XkbKeymap * keymap))                                                            \
+  X(XkbState*, xkb_state_new, (XkbKeymap * keymap))                                                          \
+  X(void, xkb_state_unref, (XkbState * state))                                                               \
+  X(int, xkb_state_update_key, (XkbState * state, uint32_t keycode, int direction))                          \
+  X(uint32_t, xkb_state_serialize_mods, (XkbState * state, int components))                                  \
+  X(uint32_t, xkb_state_serialize_layout, (XkbState * state, int components))                                \
+  X(uint32_t, xkb_keymap_min_keycode, (XkbKeymap * keymap))                                                  \
+  X(uint32_t, xkb_keymap_max_keycode, (XkbKeymap * keymap))                                                  \
+  X(uint32_t, xkb_state_key_get_one_sym, (XkbState * state, uint32_t keycode))                               \
+  X(uint32_t, xkb_keysym_to_utf32, (uint32_t keysym))                                                        \
+  X(int, xkb_state_update_mask,                                                                              \
+    (XkbState * state, uint32_t depressed, uint32_t latched, uint32_t locked, uint32_t depressed_layout,     \
      uint32_t latched_layout, uint32_t locked_layout))
 
-#define KORVEL_XKB_POINTER(result, name, parameters) result(*name) parameters = nullptr;
-
 struct XkbLibrary {
-  KORVEL_XKB_CALLS(KORVEL_XKB_POINTER)
+  KORVEL_XKB_CALLS(KORVEL_CALL_POINTER)
   bool complete = false;
 };
-
-#undef KORVEL_XKB_POINTER
 
 // Loaded on first use and kept for the life of the process.
 const XkbLibrary& Xkb();

@@ -7,6 +7,7 @@
 
 #include "../common/held.h"
 #include "../common/text.h"
+#include "../route.h"
 #include "desktop.h"
 #include "keys.h"
 #include "locked.h"
@@ -14,9 +15,8 @@
 namespace korvel_windows {
 namespace {
 
-using korvel_platform::CodePoints;
+using korvel_platform::Button;
 using korvel_platform::IsLineEnd;
-
 
 SRWLOCK lock = SRWLOCK_INIT;
 std::atomic<bool> blocked{false};
@@ -26,11 +26,13 @@ struct Held {
   korvel_platform::HeldModifiers modifiers{};
   bool left = false;
   bool right = false;
-  bool after_carriage_return = false;
 } held;
 
+// What the event being played adds, sent in one SendInput call.
+std::vector<INPUT> inputs;
+
 // One SendInput call, so that no other input comes between its events.
-void Send(std::vector<INPUT>& inputs) {
+void Send() {
   if (inputs.empty()) return;
   const UINT sent = SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
   if (sent < inputs.size()) blocked = true;
@@ -47,13 +49,13 @@ INPUT Key(uint16_t vk, uint16_t scan, bool extended, bool down) {
 
 // A physical key with the virtual key the layout gives it: a scan code
 // alone would arrive with no virtual key and type nothing.
-void AddKey(std::vector<INPUT>& inputs, const PhysicalKey& key, uint16_t vk, bool down) {
+void AddKey(const PhysicalKey& key, uint16_t vk, bool down) {
   if (vk == 0) return;
   inputs.push_back(Key(vk, key.scan, key.extended, down));
   held.keys.Note(vk & 0xFF, down);
 }
 
-void AddUnit(std::vector<INPUT>& inputs, char16_t unit) {
+void AddUnit(char16_t unit) {
   for (const bool down : {true, false}) {
     INPUT input = Key(0, unit, false, down);
     input.ki.dwFlags |= KEYEVENTF_UNICODE;
@@ -61,89 +63,80 @@ void AddUnit(std::vector<INPUT>& inputs, char16_t unit) {
   }
 }
 
-void AddTap(std::vector<INPUT>& inputs, uint16_t mac_code) {
+void AddTap(uint16_t mac_code) {
   const PhysicalKey key = KeyFor(mac_code);
-  AddKey(inputs, key, key.fixed_vk, true);
-  AddKey(inputs, key, key.fixed_vk, false);
+  AddKey(key, key.fixed_vk, true);
+  AddKey(key, key.fixed_vk, false);
 }
 
 // Holds exactly the modifiers of `flags` among those we press ourselves; one
 // the person already holds is neither pressed nor released by us.
-void HoldModifiers(std::vector<INPUT>& inputs, CGEventFlags flags) {
-  korvel_platform::MatchModifiers(flags, held.modifiers, [&inputs](Modifier modifier, bool down) {
+void HoldModifiers(CGEventFlags flags) {
+  korvel_platform::MatchModifiers(flags, held.modifiers, [](Modifier modifier, bool down) {
     const uint16_t vk = ModifierVirtualKey(modifier);
     if (down && (GetAsyncKeyState(vk) & 0x8000) != 0) return false;
-    AddKey(inputs, ModifierKey(modifier), vk, down);
+    AddKey(ModifierKey(modifier), vk, down);
     return true;
   });
 }
 
-void AddText(std::vector<INPUT>& inputs, std::u16string_view text) {
+void TypeText(const std::vector<uint32_t>& code_points) {
   constexpr uint16_t kReturn = 36;
   constexpr uint16_t kTab = 48;
-  for (const uint32_t code_point : CodePoints(text, held.after_carriage_return)) {
+  HoldModifiers(0);
+  for (const uint32_t code_point : code_points) {
     if (IsLineEnd(code_point)) {
-      AddTap(inputs, kReturn);
+      AddTap(kReturn);
     } else if (code_point == '\t') {
-      AddTap(inputs, kTab);
+      AddTap(kTab);
     } else if (code_point >= 0x10000) {
       // A pair, its two halves in order: the window puts them together.
-      AddUnit(inputs, static_cast<char16_t>(0xD800 + ((code_point - 0x10000) >> 10)));
-      AddUnit(inputs, static_cast<char16_t>(0xDC00 + ((code_point - 0x10000) & 0x3FF)));
+      AddUnit(static_cast<char16_t>(0xD800 + ((code_point - 0x10000) >> 10)));
+      AddUnit(static_cast<char16_t>(0xDC00 + ((code_point - 0x10000) & 0x3FF)));
     } else {
-      AddUnit(inputs, static_cast<char16_t>(code_point));
+      AddUnit(static_cast<char16_t>(code_point));
     }
   }
-  held.after_carriage_return = !text.empty() && text.back() == u'\r';
 }
 
-// The move and the button in one mouse input, so the button goes with the
-// place it was pressed at.
-void AddMouse(std::vector<INPUT>& inputs, const __CGEvent& event) {
-  const Normalized to = NormalizedPixel(event.position);
+void MovePointer(CGPoint point) {
+  const Normalized to = NormalizedPixel(point);
   INPUT mouse{};
   mouse.type = INPUT_MOUSE;
   mouse.mi.dx = to.x;
   mouse.mi.dy = to.y;
   mouse.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK;
-  // Windows has no click state: it times double clicks itself, from the
-  // system's double-click time and distance, so two quick press and release
-  // pairs at one place are a double click there.
-  switch (event.type) {
-    case kCGEventLeftMouseDown: mouse.mi.dwFlags |= MOUSEEVENTF_LEFTDOWN; held.left = true; break;
-    case kCGEventLeftMouseUp: mouse.mi.dwFlags |= MOUSEEVENTF_LEFTUP; held.left = false; break;
-    case kCGEventRightMouseDown: mouse.mi.dwFlags |= MOUSEEVENTF_RIGHTDOWN; held.right = true; break;
-    case kCGEventRightMouseUp: mouse.mi.dwFlags |= MOUSEEVENTF_RIGHTUP; held.right = false; break;
-    case kCGEventMouseMoved:
-    case kCGEventLeftMouseDragged:
-      break;
-  }
   inputs.push_back(mouse);
 }
 
-void AddWheel(std::vector<INPUT>& inputs, const __CGEvent& event) {
-  if (event.lines == 0) return;
+// The button goes in the mouse input of the move before it, so it goes
+// with the place it was pressed at. Windows has no click state: it times
+// double clicks itself, from the system's double-click time and distance,
+// so two quick press and release pairs at one place are a double click.
+void PressButton(Button button, bool down) {
+  const bool right = button == Button::kRight;
+  (right ? held.right : held.left) = down;
+  inputs.back().mi.dwFlags |=
+      right ? (down ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_RIGHTUP) : (down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP);
+}
+
+void Scroll(int32_t lines) {
+  if (lines == 0) return;
   INPUT wheel{};
   wheel.type = INPUT_MOUSE;
   wheel.mi.dwFlags = MOUSEEVENTF_WHEEL;
   // Positive lines scroll up, as on the Mac.
-  wheel.mi.mouseData = static_cast<DWORD>(event.lines * WHEEL_DELTA);
+  wheel.mi.mouseData = static_cast<DWORD>(lines * WHEEL_DELTA);
   inputs.push_back(wheel);
 }
 
-void AddKeyEvent(std::vector<INPUT>& inputs, const __CGEvent& event) {
-  if (event.hasText) {
-    // The key-down types the text; its key-up has nothing left to type.
-    if (!event.down) return;
-    HoldModifiers(inputs, 0);
-    AddText(inputs, event.Text());
-    return;
-  }
-  const PhysicalKey key = KeyFor(event.code);
+void PressKey(uint16_t mac_code, bool down, CGEventFlags flags) {
+  const PhysicalKey key = KeyFor(mac_code);
   korvel_platform::PressAmidModifiers(
-      event.down, event.hasFlags ? event.flags : 0, [&inputs](CGEventFlags flags) { HoldModifiers(inputs, flags); },
-      [&](bool down) { AddKey(inputs, key, key.scan != 0 ? VirtualKeyOf(key) : 0, down); });
+      down, flags, HoldModifiers, [&](bool key_down) { AddKey(key, key.scan != 0 ? VirtualKeyOf(key) : 0, key_down); });
 }
+
+korvel_platform::Route route({MovePointer, PressButton, Scroll, PressKey, TypeText});
 
 }  // namespace
 
@@ -151,35 +144,26 @@ bool WasBlocked() { return blocked.exchange(false); }
 
 void PlayEvent(const __CGEvent& event) {
   const Locked locked(lock);
-  std::vector<INPUT> inputs;
-  if (event.kind != __CGEvent::Kind::Key || !event.hasText) held.after_carriage_return = false;
-  switch (event.kind) {
-    case __CGEvent::Kind::Mouse:
-      AddMouse(inputs, event);
-      break;
-    case __CGEvent::Kind::Wheel:
-      AddWheel(inputs, event);
-      break;
-    case __CGEvent::Kind::Key:
-      AddKeyEvent(inputs, event);
-      break;
-  }
-  Send(inputs);
+  inputs.clear();
+  route.Play(event);
+  Send();
 }
 
 void ReleaseEverything() {
   const Locked locked(lock);
-  std::vector<INPUT> inputs;
-  held.keys.ReleaseAll([&inputs](uint32_t vk) { inputs.push_back(Key(static_cast<uint16_t>(vk), 0, false, false)); });
-  for (const auto& [down, flag] : {std::pair{held.left, MOUSEEVENTF_LEFTUP}, std::pair{held.right, MOUSEEVENTF_RIGHTUP}}) {
+  inputs.clear();
+  held.keys.ReleaseAll([](uint32_t vk) { inputs.push_back(Key(static_cast<uint16_t>(vk), 0, false, false)); });
+  for (const auto& [down, flag] :
+       {std::pair{held.left, MOUSEEVENTF_LEFTUP}, std::pair{held.right, MOUSEEVENTF_RIGHTUP}}) {
     if (!down) continue;
     INPUT release{};
     release.type = INPUT_MOUSE;
     release.mi.dwFlags = flag;
     inputs.push_back(release);
   }
-  Send(inputs);
+  Send();
   held = Held();
+  route.Restart();
 }
 
 }  // namespace korvel_windows

@@ -10,9 +10,9 @@
 namespace korvel_windows {
 
 struct PhysicalKey {
-  uint16_t scan = 0;        // 0: no such key
-  bool extended = false;    // the E0 prefix
-  uint16_t fixed_vk = 0;    // for keys whose meaning no layout changes
+  uint16_t scan = 0;      // 0: no such key
+  bool extended = false;  // the E0 prefix
+  uint16_t fixed_vk = 0;  // for keys whose meaning no layout changes
 };
 
 // By Mac virtual key code.

@@ -17,7 +17,7 @@ CGRect Rect(int x, int y, unsigned width, unsigned height) {
 }
 
 bool PrimaryOutputBounds(CGRect& bounds) {
-  const Library& xcb = Xcb();
+  const XcbLibrary& xcb = Xcb();
   auto* primary = static_cast<xcb_randr_get_output_primary_reply_t*>(
       Await(xcb.xcb_randr_get_output_primary(session.connection, session.root)));
   if (primary == nullptr) return false;
@@ -40,7 +40,7 @@ bool PrimaryOutputBounds(CGRect& bounds) {
 }
 
 CGRect QueryBounds() {
-  const Library& xcb = Xcb();
+  const XcbLibrary& xcb = Xcb();
   bool have_first = false;
   CGRect first{};
   if (session.monitors) {
@@ -49,8 +49,7 @@ CGRect QueryBounds() {
     if (reply != nullptr) {
       bool found = false;
       CGRect primary{};
-      for (xcb_randr_monitor_info_iterator_t it =
-               xcb.xcb_randr_get_monitors_monitors_iterator(reply);
+      for (xcb_randr_monitor_info_iterator_t it = xcb.xcb_randr_get_monitors_monitors_iterator(reply);
            it.rem > 0 && !found; xcb.xcb_randr_monitor_info_next(&it)) {
         const CGRect rect = Rect(it.data->x, it.data->y, it.data->width, it.data->height);
         if (it.data->primary) {
@@ -71,8 +70,7 @@ CGRect QueryBounds() {
   }
   if (have_first) return first;
   if (session.connection == nullptr) return CGRect{};
-  auto* root = static_cast<xcb_get_geometry_reply_t*>(
-      Await(xcb.xcb_get_geometry(session.connection, session.root)));
+  auto* root = static_cast<xcb_get_geometry_reply_t*>(Await(xcb.xcb_get_geometry(session.connection, session.root)));
   if (root == nullptr) return CGRect{};
   const CGRect whole = Rect(0, 0, root->width, root->height);
   std::free(root);

@@ -12,7 +12,7 @@
 #include <memory>
 #include <mutex>
 
-#include "../common/wait.h"
+#include "../linux/wait.h"
 #include "owners.h"
 
 namespace korvel_x11 {
@@ -82,8 +82,8 @@ xcb_connection_t* ConnectWithDeadline(int& screen) {
   return connection;
 }
 
-KeyboardState KeyboardStateOf(uint8_t group, uint8_t locked_mods) {
-  KeyboardState state;
+XkbGroupAndLocks KeyboardStateOf(uint8_t group, uint8_t locked_mods) {
+  XkbGroupAndLocks state;
   // Groups past the first two are typed as the first.
   state.group = group < session.keymap.layout.size() ? group : 0;
   state.caps_locked = (locked_mods & kLockMask) != 0;
@@ -105,15 +105,14 @@ bool OnlySpareKeys(unsigned first, unsigned count) {
 
 void TakeEvent(const xcb_generic_event_t* event) {
   const uint8_t type = event->response_type & 0x7f;
-  if (session.randr_event != 0 &&
-      (type == session.randr_event + XCB_RANDR_SCREEN_CHANGE_NOTIFY ||
-       type == session.randr_event + XCB_RANDR_NOTIFY)) {
+  if (session.randr_event != 0 && (type == session.randr_event + XCB_RANDR_SCREEN_CHANGE_NOTIFY ||
+                                   type == session.randr_event + XCB_RANDR_NOTIFY)) {
     session.bounds_known = false;
   } else if (session.xkb && type == session.xkb_event) {
     const uint8_t xkb_type = reinterpret_cast<const xcb_xkb_map_notify_event_t*>(event)->xkbType;
     if (xkb_type == XCB_XKB_STATE_NOTIFY) {
       const auto* notify = reinterpret_cast<const xcb_xkb_state_notify_event_t*>(event);
-      const KeyboardState told = KeyboardStateOf(notify->group, notify->lockedMods);
+      const XkbGroupAndLocks told = KeyboardStateOf(notify->group, notify->lockedMods);
       session.keyboard.group = told.group;
       const bool before_our_change =
           session.caps_request_pending &&
@@ -131,8 +130,7 @@ void TakeEvent(const xcb_generic_event_t* event) {
   } else if (type == XCB_MAPPING_NOTIFY) {
     const auto* notify = reinterpret_cast<const xcb_mapping_notify_event_t*>(event);
     if (notify->request != XCB_MAPPING_POINTER &&
-        !(notify->request == XCB_MAPPING_KEYBOARD &&
-          OnlySpareKeys(notify->first_keycode, notify->count))) {
+        !(notify->request == XCB_MAPPING_KEYBOARD && OnlySpareKeys(notify->first_keycode, notify->count))) {
       session.keymap_stale = true;
     }
   }
@@ -140,28 +138,25 @@ void TakeEvent(const xcb_generic_event_t* event) {
 
 // Reads whatever the server has sent, handing its events on.
 void ReadSocket() {
-  const Library& xcb = Xcb();
+  const XcbLibrary& xcb = Xcb();
   while (xcb_generic_event_t* event = xcb.xcb_poll_for_event(session.connection)) {
     TakeEvent(event);
     std::free(event);
   }
 }
 
-void SelectNotifications(const Library& xcb) {
+void SelectNotifications(const XcbLibrary& xcb) {
   xcb_connection_t* c = session.connection;
-  const xcb_query_extension_reply_t* randr =
-      xcb.randr ? xcb.xcb_get_extension_data(c, xcb.randr_id) : nullptr;
+  const xcb_query_extension_reply_t* randr = xcb.randr ? xcb.xcb_get_extension_data(c, xcb.randr_id) : nullptr;
   if (randr != nullptr && randr->present) {
-    auto* version = static_cast<xcb_randr_query_version_reply_t*>(
-        Await(xcb.xcb_randr_query_version(c, 1, 5)));
+    auto* version = static_cast<xcb_randr_query_version_reply_t*>(Await(xcb.xcb_randr_query_version(c, 1, 5)));
     if (version != nullptr) {
       const unsigned level = version->major_version * 100 + version->minor_version;
       session.monitors = level >= 105;
       session.primary_output = level >= 103;
       session.randr_event = randr->first_event;
       xcb.xcb_randr_select_input(c, session.root,
-                                 XCB_RANDR_NOTIFY_MASK_SCREEN_CHANGE |
-                                     XCB_RANDR_NOTIFY_MASK_CRTC_CHANGE |
+                                 XCB_RANDR_NOTIFY_MASK_SCREEN_CHANGE | XCB_RANDR_NOTIFY_MASK_CRTC_CHANGE |
                                      XCB_RANDR_NOTIFY_MASK_OUTPUT_CHANGE);
       std::free(version);
     }
@@ -169,24 +164,19 @@ void SelectNotifications(const Library& xcb) {
   const xcb_query_extension_reply_t* xkb =
       xcb.xkb && session.connection != nullptr ? xcb.xcb_get_extension_data(c, xcb.xkb_id) : nullptr;
   if (xkb != nullptr && xkb->present) {
-    auto* use = static_cast<xcb_xkb_use_extension_reply_t*>(
-        Await(xcb.xcb_xkb_use_extension(c, 1, 0)));
+    auto* use = static_cast<xcb_xkb_use_extension_reply_t*>(Await(xcb.xcb_xkb_use_extension(c, 1, 0)));
     if (use != nullptr && use->supported) {
       session.xkb = true;
       session.xkb_event = xkb->first_event;
-      const uint16_t whole = XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY |
-                             XCB_XKB_EVENT_TYPE_MAP_NOTIFY;
+      const uint16_t whole = XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY | XCB_XKB_EVENT_TYPE_MAP_NOTIFY;
       // Of the state only the group and the locks: every button and
       // modifier press would otherwise send us a notification to read.
-      const uint16_t state_parts = XCB_XKB_STATE_PART_GROUP_STATE |
-                                   XCB_XKB_STATE_PART_MODIFIER_LOCK;
+      const uint16_t state_parts = XCB_XKB_STATE_PART_GROUP_STATE | XCB_XKB_STATE_PART_MODIFIER_LOCK;
       // The details as the request carries them for the one event type
       // not selected whole: which state parts, and which of those to send.
       const uint16_t state_details[2] = {state_parts, state_parts};
-      xcb.xcb_xkb_select_events(c, XCB_XKB_ID_USE_CORE_KBD,
-                                whole | XCB_XKB_EVENT_TYPE_STATE_NOTIFY, 0, whole,
-                                XCB_XKB_MAP_PART_KEY_SYMS,
-                                XCB_XKB_MAP_PART_KEY_SYMS, state_details);
+      xcb.xcb_xkb_select_events(c, XCB_XKB_ID_USE_CORE_KBD, whole | XCB_XKB_EVENT_TYPE_STATE_NOTIFY, 0, whole,
+                                XCB_XKB_MAP_PART_KEY_SYMS, XCB_XKB_MAP_PART_KEY_SYMS, state_details);
     }
     std::free(use);
   }
@@ -195,7 +185,7 @@ void SelectNotifications(const Library& xcb) {
 // Read once at connect; notifications keep it current after that.
 void ReadKeyboardState() {
   if (!session.xkb) return;
-  const Library& xcb = Xcb();
+  const XcbLibrary& xcb = Xcb();
   auto* reply = static_cast<xcb_xkb_get_state_reply_t*>(
       Await(xcb.xcb_xkb_get_state(session.connection, XCB_XKB_ID_USE_CORE_KBD)));
   if (reply == nullptr) return;
@@ -204,7 +194,7 @@ void ReadKeyboardState() {
 }
 
 bool Connect() {
-  const Library& xcb = Xcb();
+  const XcbLibrary& xcb = Xcb();
   if (!xcb.core) return false;
   int screen_number = 0;
   xcb_connection_t* c = ConnectWithDeadline(screen_number);
@@ -240,8 +230,7 @@ bool Backlogged() {
   int unread = 0;
   int capacity = 0;
   socklen_t length = sizeof capacity;
-  if (ioctl(fd, TIOCOUTQ, &unread) != 0 ||
-      getsockopt(fd, SOL_SOCKET, SO_SNDBUF, &capacity, &length) != 0) {
+  if (ioctl(fd, TIOCOUTQ, &unread) != 0 || getsockopt(fd, SOL_SOCKET, SO_SNDBUF, &capacity, &length) != 0) {
     return false;
   }
   if (unread > capacity / 2) return true;
@@ -252,7 +241,7 @@ bool Backlogged() {
 
 }  // namespace
 
-void Forget() {
+void Disconnect() {
   if (session.connection != nullptr) {
     Xcb().xcb_disconnect(session.connection);
   }
@@ -265,7 +254,7 @@ bool Ready() {
   if (gave_up) return false;
   if (session.connection != nullptr) {
     if (Xcb().xcb_connection_has_error(session.connection)) {
-      Forget();
+      Disconnect();
     } else if (Backlogged() && !RoundTrip()) {
       return false;
     } else {
@@ -273,14 +262,14 @@ bool Ready() {
     }
   }
   if (!Connect()) {
-    Forget();
+    Disconnect();
     return false;
   }
   return true;
 }
 
 void* AwaitReply(unsigned int sequence) {
-  const Library& xcb = Xcb();
+  const XcbLibrary& xcb = Xcb();
   xcb_connection_t* c = session.connection;
   if (c == nullptr) return nullptr;
   Flush();
@@ -300,7 +289,7 @@ void* AwaitReply(unsigned int sequence) {
   // No answer in time: a stalled server. Drop the connection, so nothing
   // more is written to it and the next command connects afresh.
   xcb.xcb_discard_reply(c, sequence);
-  Forget();
+  Disconnect();
   gave_up = true;
   return nullptr;
 }

@@ -25,13 +25,13 @@ using korvel_platform::Now;
 // second typed with Shift.
 struct SpareKey {
   xcb_keycode_t keycode;
-  uint8_t level = 0;          // 0 unshifted, 1 with Shift
-  uint32_t keysym = 0;        // 0: nothing of ours on it
-  double ready_at = 0;        // clients have taken in its mapping
-  double reusable_at = 0;     // clients have handled its last press
+  uint8_t level = 0;       // 0 unshifted, 1 with Shift
+  uint32_t keysym = 0;     // 0: nothing of ours on it
+  double ready_at = 0;     // clients have taken in its mapping
+  double reusable_at = 0;  // clients have handled its last press
 };
 
-struct KeyboardState {
+struct XkbGroupAndLocks {
   size_t group = 0;
   bool caps_locked = false;
 };
@@ -63,7 +63,7 @@ struct Session {
 
   // The active group and Caps Lock, kept current by XKB state notifications
   // and by our own changes to Caps Lock (the last one's request number).
-  KeyboardState keyboard;
+  XkbGroupAndLocks keyboard;
   bool caps_request_pending = false;
   uint16_t caps_request = 0;
 
@@ -78,10 +78,9 @@ struct Session {
   xcb_window_t owner = 0;
   xcb_atom_t owners_atom = 0;
   xcb_atom_t record_atom = 0;
-  std::vector<uint32_t> recorded;  // what the record says now
-  bool record_stale = true;        // what we hold may have changed since
+  std::vector<uint32_t> recorded;       // what the record says now
+  bool record_stale = true;             // what we hold may have changed since
   bool others_hold_spare_keys = false;  // as the last look at the record saw
-  bool after_carriage_return = false;
   // Bytes queued since the last flush, so that we flush before xcb's own
   // buffer would and no press is ever written apart from its release.
   size_t queued_bytes = 0;
@@ -97,7 +96,7 @@ void NewCommand();
 // false without a try once a wait has run out during this command.
 bool Ready();
 // Closes the connection and forgets everything learnt through it.
-void Forget();
+void Disconnect();
 
 // The reply to `sequence`, or null when it is an error, the server is gone
 // or it did not answer in time (the connection is then dropped, so the next

@@ -1,8 +1,8 @@
 #include "input.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 #include "connection.h"
@@ -19,19 +19,16 @@ constexpr double kMostClientLagSeconds = 3;
 constexpr size_t kLatchLockBytes = 16;
 constexpr size_t kKeyMappingBytes = 16;
 
-
 void FakeInput(uint8_t type, uint8_t detail, xcb_window_t window, int16_t x, int16_t y) {
   if (session.connection == nullptr) return;
   Queue(kFakeInputBytes);
-  Xcb().xcb_test_fake_input(session.connection, type, detail, XCB_CURRENT_TIME,
-                            window, x, y, 0);
+  Xcb().xcb_test_fake_input(session.connection, type, detail, XCB_CURRENT_TIME, window, x, y, 0);
 }
 
 int16_t Pixel(double coordinate) {
   const double nearest = std::nearbyint(coordinate);
-  return static_cast<int16_t>(std::clamp(
-      nearest, static_cast<double>(std::numeric_limits<int16_t>::min()),
-      static_cast<double>(std::numeric_limits<int16_t>::max())));
+  return static_cast<int16_t>(std::clamp(nearest, static_cast<double>(std::numeric_limits<int16_t>::min()),
+                                         static_cast<double>(std::numeric_limits<int16_t>::max())));
 }
 
 }  // namespace
@@ -43,8 +40,8 @@ void FakeKey(xcb_keycode_t keycode, bool down) {
   session.record_stale = true;
   if (down) {
     const double now = Now();
-    session.clients_done_at = std::min(std::max(session.clients_done_at, now) + kClientKeySeconds,
-                                       now + kMostClientLagSeconds);
+    session.clients_done_at =
+        std::min(std::max(session.clients_done_at, now) + kClientKeySeconds, now + kMostClientLagSeconds);
   }
 }
 
@@ -57,9 +54,9 @@ void FakeButton(uint8_t button, bool down) {
 // XTest moves the pointer within the screen it is on (or by a layout of
 // screens the server may not have): onto our screen it is warped instead.
 bool WarpedOntoOurScreen(int16_t x, int16_t y) {
-  const Library& xcb = Xcb();
-  auto* pointer = static_cast<xcb_query_pointer_reply_t*>(
-      Await(xcb.xcb_query_pointer(session.connection, session.root)));
+  const XcbLibrary& xcb = Xcb();
+  auto* pointer =
+      static_cast<xcb_query_pointer_reply_t*>(Await(xcb.xcb_query_pointer(session.connection, session.root)));
   if (pointer == nullptr) return false;
   const bool elsewhere = !pointer->same_screen;
   std::free(pointer);
@@ -91,8 +88,7 @@ void HoldModifiers(CGEventFlags flags) {
 
 void MapKeycode(xcb_keycode_t keycode, uint32_t unshifted, uint32_t shifted) {
   if (session.connection == nullptr) return;
-  const xcb_keysym_t both[2] = {unshifted != 0 ? unshifted : shifted,
-                                shifted != 0 ? shifted : unshifted};
+  const xcb_keysym_t both[2] = {unshifted != 0 ? unshifted : shifted, shifted != 0 ? shifted : unshifted};
   Queue(kKeyMappingBytes);
   Xcb().xcb_change_keyboard_mapping(session.connection, 1, keycode, 2, both);
 }
@@ -101,8 +97,7 @@ void LockCaps(bool locked) {
   if (session.connection == nullptr) return;
   Queue(kLatchLockBytes);
   const xcb_void_cookie_t request = Xcb().xcb_xkb_latch_lock_state(
-      session.connection, XCB_XKB_ID_USE_CORE_KBD, XCB_MOD_MASK_LOCK,
-      locked ? XCB_MOD_MASK_LOCK : 0, 0, 0, 0, 0, 0);
+      session.connection, XCB_XKB_ID_USE_CORE_KBD, XCB_MOD_MASK_LOCK, locked ? XCB_MOD_MASK_LOCK : 0, 0, 0, 0, 0, 0);
   // The state is ours now; notifications sent before the server has
   // handled this request tell an older one.
   session.keyboard.caps_locked = locked;

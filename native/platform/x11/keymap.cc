@@ -16,23 +16,16 @@ struct MacKey {
 };
 
 constexpr MacKey kMacKeys[] = {
-    {0, "AC01", 'a'},     {1, "AC02", 's'},     {2, "AC03", 'd'},
-    {3, "AC04", 'f'},     {4, "AC06", 'h'},     {5, "AC05", 'g'},
-    {6, "AB01", 'z'},     {7, "AB02", 'x'},     {8, "AB03", 'c'},
-    {9, "AB04", 'v'},     {11, "AB05", 'b'},    {12, "AD01", 'q'},
-    {13, "AD02", 'w'},    {14, "AD03", 'e'},    {15, "AD04", 'r'},
-    {16, "AD06", 'y'},    {17, "AD05", 't'},    {18, "AE01", '1'},
-    {19, "AE02", '2'},    {20, "AE03", '3'},    {21, "AE04", '4'},
-    {22, "AE06", '6'},    {23, "AE05", '5'},    {25, "AE09", '9'},
-    {26, "AE07", '7'},    {28, "AE08", '8'},    {29, "AE10", '0'},
-    {31, "AD09", 'o'},    {32, "AD07", 'u'},    {34, "AD08", 'i'},
-    {35, "AD10", 'p'},    {37, "AC09", 'l'},    {38, "AC07", 'j'},
-    {40, "AC08", 'k'},    {45, "AB06", 'n'},    {46, "AB07", 'm'},
-    {36, "RTRN", 0xff0d}, {48, "TAB", 0xff09},  {51, "BKSP", 0xff08},
-    {53, "ESC", 0xff1b},  {117, "DELE", 0xffff}, {115, "HOME", 0xff50},
-    {119, "END", 0xff57}, {116, "PGUP", 0xff55}, {121, "PGDN", 0xff56},
-    {123, "LEFT", 0xff51}, {124, "RGHT", 0xff53}, {125, "DOWN", 0xff54},
-    {126, "UP", 0xff52},
+    {0, "AC01", 'a'},      {1, "AC02", 's'},      {2, "AC03", 'd'},      {3, "AC04", 'f'},      {4, "AC06", 'h'},
+    {5, "AC05", 'g'},      {6, "AB01", 'z'},      {7, "AB02", 'x'},      {8, "AB03", 'c'},      {9, "AB04", 'v'},
+    {11, "AB05", 'b'},     {12, "AD01", 'q'},     {13, "AD02", 'w'},     {14, "AD03", 'e'},     {15, "AD04", 'r'},
+    {16, "AD06", 'y'},     {17, "AD05", 't'},     {18, "AE01", '1'},     {19, "AE02", '2'},     {20, "AE03", '3'},
+    {21, "AE04", '4'},     {22, "AE06", '6'},     {23, "AE05", '5'},     {25, "AE09", '9'},     {26, "AE07", '7'},
+    {28, "AE08", '8'},     {29, "AE10", '0'},     {31, "AD09", 'o'},     {32, "AD07", 'u'},     {34, "AD08", 'i'},
+    {35, "AD10", 'p'},     {37, "AC09", 'l'},     {38, "AC07", 'j'},     {40, "AC08", 'k'},     {45, "AB06", 'n'},
+    {46, "AB07", 'm'},     {36, "RTRN", 0xff0d},  {48, "TAB", 0xff09},   {51, "BKSP", 0xff08},  {53, "ESC", 0xff1b},
+    {117, "DELE", 0xffff}, {115, "HOME", 0xff50}, {119, "END", 0xff57},  {116, "PGUP", 0xff55}, {121, "PGDN", 0xff56},
+    {123, "LEFT", 0xff51}, {124, "RGHT", 0xff53}, {125, "DOWN", 0xff54}, {126, "UP", 0xff52},
 };
 
 struct ModifierKey {
@@ -55,13 +48,12 @@ struct Names {
 // XKB's four-letter names of the physical keys.
 Names ReadNames() {
   xcb_connection_t* connection = session.connection;
-  const Library& xcb = Xcb();
+  const XcbLibrary& xcb = Xcb();
   Names names;
-  auto* reply = static_cast<xcb_xkb_get_names_reply_t*>(Await(xcb.xcb_xkb_get_names(
-      connection, XCB_XKB_ID_USE_CORE_KBD, XCB_XKB_NAME_DETAIL_KEY_NAMES)));
+  auto* reply = static_cast<xcb_xkb_get_names_reply_t*>(
+      Await(xcb.xcb_xkb_get_names(connection, XCB_XKB_ID_USE_CORE_KBD, XCB_XKB_NAME_DETAIL_KEY_NAMES)));
   if (reply == nullptr) return names;
-  if (reply->which == XCB_XKB_NAME_DETAIL_KEY_NAMES &&
-      reply->length * 4 >= reply->nKeys * sizeof(xcb_xkb_key_name_t)) {
+  if (reply->which == XCB_XKB_NAME_DETAIL_KEY_NAMES && reply->length * 4 >= reply->nKeys * sizeof(xcb_xkb_key_name_t)) {
     // With only the key names asked for, they are the whole value list.
     const auto* list = reinterpret_cast<const xcb_xkb_key_name_t*>(reply + 1);
     for (int i = 0; i < reply->nKeys; ++i) {
@@ -92,19 +84,15 @@ struct Mapping {
       if (index < keysyms.size()) keysyms[index] = 0;
     }
   }
-  int Count() const {
-    return per_keycode == 0 ? 0 : static_cast<int>(keysyms.size()) / per_keycode;
-  }
+  int Count() const { return per_keycode == 0 ? 0 : static_cast<int>(keysyms.size()) / per_keycode; }
 
  private:
-  size_t Index(xcb_keycode_t keycode, int column) const {
-    return (keycode - first) * per_keycode + column;
-  }
+  size_t Index(xcb_keycode_t keycode, int column) const { return (keycode - first) * per_keycode + column; }
 };
 
 Mapping ReadMapping() {
   xcb_connection_t* connection = session.connection;
-  const Library& xcb = Xcb();
+  const XcbLibrary& xcb = Xcb();
   const xcb_setup_t* setup = xcb.xcb_get_setup(connection);
   Mapping mapping;
   mapping.first = setup->min_keycode;

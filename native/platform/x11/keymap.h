@@ -8,8 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "../common/keysyms.h"
 #include "../common/modifiers.h"
+#include "../linux/keysyms.h"
 #include "library.h"
 
 namespace korvel_x11 {

@@ -13,7 +13,6 @@
 namespace korvel_x11 {
 namespace {
 
-using korvel_platform::CodePoints;
 using korvel_platform::IsLineEnd;
 
 void TypeOnLayout(uint32_t code_point, size_t group) {
@@ -26,10 +25,18 @@ void TypeOnLayout(uint32_t code_point, size_t group) {
   if (place.shifted) FakeKey(keymap.modifiers[kShift], false);
 }
 
-void TypeText(std::u16string_view text) {
+// The keymap as the server has it now; false once the connection is gone.
+bool KeymapCurrent() {
+  if (session.keymap_stale) ReloadKeymap();
+  return session.connection != nullptr;
+}
+
+}  // namespace
+
+void TypeText(const std::vector<uint32_t>& code_points) {
+  if (!KeymapCurrent()) return;
   HoldModifiers(0);
   const size_t group = session.keyboard.group;
-  const std::vector<uint32_t> code_points = CodePoints(text, session.after_carriage_return);
   // What each character needs a spare key for; 0 where the layout types it.
   std::vector<uint32_t> spare_keysyms(code_points.size());
   const auto& layout = session.keymap.layout[group];
@@ -64,15 +71,12 @@ void TypeText(std::u16string_view text) {
       NotePress(*key);
     }
   }
-  session.after_carriage_return = !text.empty() && text.back() == u'\r';
   if (session.caps_cleared) {
     LockCaps(true);
     session.caps_cleared = false;
     session.record_stale = true;
   }
 }
-
-}  // namespace
 
 void ReloadKeymap() {
   std::vector<xcb_keycode_t> ours;
@@ -85,18 +89,11 @@ void ReloadKeymap() {
   session.keymap_stale = false;
 }
 
-void PlayKey(const __CGEvent& event) {
-  if (session.keymap_stale) ReloadKeymap();
-  if (session.connection == nullptr) return;
-  if (event.hasText) {
-    // The key-down types the text; its key-up has nothing left to type.
-    if (event.down) TypeText(event.Text());
-    return;
-  }
-  const xcb_keycode_t keycode =
-      event.code < session.keymap.by_mac_code.size() ? session.keymap.by_mac_code[event.code] : 0;
-  korvel_platform::PressAmidModifiers(event.down, event.hasFlags ? event.flags : 0, HoldModifiers,
-                                      [keycode](bool down) { FakeKey(keycode, down); });
+void PressKey(uint16_t mac_code, bool down, CGEventFlags flags) {
+  if (!KeymapCurrent()) return;
+  const xcb_keycode_t keycode = mac_code < session.keymap.by_mac_code.size() ? session.keymap.by_mac_code[mac_code] : 0;
+  korvel_platform::PressAmidModifiers(down, flags, HoldModifiers,
+                                      [keycode](bool key_down) { FakeKey(keycode, key_down); });
 }
 
 }  // namespace korvel_x11

@@ -4,14 +4,22 @@
 #ifndef KORVEL_PLATFORM_X11_KEYS_H_
 #define KORVEL_PLATFORM_X11_KEYS_H_
 
-#include "../events.h"
+#include <cstdint>
+#include <vector>
+
+#include "../platform.h"
 
 namespace korvel_x11 {
 
 // Reads the keymap again, keeping our spare keys out of the layout.
 void ReloadKeymap();
 
-void PlayKey(const __CGEvent& event);
+// A key of the key table (Mac key code) down or up, with the modifiers of
+// `flags` held around its press.
+void PressKey(uint16_t mac_code, bool down, CGEventFlags flags);
+
+// Types each character of a text.
+void TypeText(const std::vector<uint32_t>& code_points);
 
 }  // namespace korvel_x11
 

@@ -1,6 +1,6 @@
 #include "library.h"
 
-#include "../common/library.h"
+#include "../linux/library.h"
 
 namespace korvel_x11 {
 namespace {
@@ -8,11 +8,10 @@ namespace {
 using korvel_platform::OpenLibrary;
 using korvel_platform::Resolve;
 
-#define KORVEL_XCB_RESOLVE(name) \
-  complete = Resolve(handle, #name, library.name) && complete;
+#define KORVEL_XCB_RESOLVE(name) KORVEL_RESOLVE_CALL(, name, )
 
-Library Load() {
-  Library library;
+XcbLibrary LoadXcb() {
+  XcbLibrary library;
   bool complete = true;
 
   void* handle = OpenLibrary("libxcb.so.1");
@@ -40,8 +39,8 @@ Library Load() {
 
 }  // namespace
 
-const Library& Xcb() {
-  static const Library library = Load();
+const XcbLibrary& Xcb() {
+  static const XcbLibrary library = LoadXcb();
   return library;
 }
 

@@ -60,16 +60,16 @@ namespace korvel_x11 {
   X(xcb_randr_get_output_info)                \
   X(xcb_randr_get_crtc_info)
 
-#define KORVEL_XCB_XKB(X)        \
-  X(xcb_xkb_use_extension)       \
-  X(xcb_xkb_select_events)       \
-  X(xcb_xkb_get_names)           \
-  X(xcb_xkb_get_state)           \
+#define KORVEL_XCB_XKB(X)  \
+  X(xcb_xkb_use_extension) \
+  X(xcb_xkb_select_events) \
+  X(xcb_xkb_get_names)     \
+  X(xcb_xkb_get_state)     \
   X(xcb_xkb_latch_lock_state)
 
 #define KORVEL_XCB_POINTER(name) decltype(&::name) name = nullptr;
 
-struct Library {
+struct XcbLibrary {
   KORVEL_XCB_CORE(KORVEL_XCB_POINTER)
   KORVEL_XCB_XTEST(KORVEL_XCB_POINTER)
   KORVEL_XCB_RANDR(KORVEL_XCB_POINTER)
@@ -86,7 +86,7 @@ struct Library {
 #undef KORVEL_XCB_POINTER
 
 // Loaded on first use and kept for the life of the process.
-const Library& Xcb();
+const XcbLibrary& Xcb();
 
 }  // namespace korvel_x11
 

@@ -61,8 +61,7 @@ std::string RecordName(xcb_window_t owner) {
 }
 
 xcb_intern_atom_cookie_t AskAtom(const std::string& name) {
-  return Xcb().xcb_intern_atom(session.connection, 0, static_cast<uint16_t>(name.size()),
-                               name.c_str());
+  return Xcb().xcb_intern_atom(session.connection, 0, static_cast<uint16_t>(name.size()), name.c_str());
 }
 
 xcb_atom_t AtomOf(xcb_intern_atom_cookie_t cookie) {
@@ -78,7 +77,7 @@ xcb_get_property_cookie_t AskProperty(xcb_atom_t atom, xcb_window_t window = 0) 
 }
 
 std::vector<uint32_t> PropertyOf(xcb_get_property_cookie_t cookie) {
-  const Library& xcb = Xcb();
+  const XcbLibrary& xcb = Xcb();
   auto* reply = static_cast<xcb_get_property_reply_t*>(Await(cookie));
   std::vector<uint32_t> values;
   if (reply != nullptr && reply->format == 32) {
@@ -92,8 +91,8 @@ std::vector<uint32_t> PropertyOf(xcb_get_property_cookie_t cookie) {
 // Counted without the flush check of Queue: flushing writes the record.
 void WriteProperty(xcb_atom_t atom, xcb_atom_t type, const std::vector<uint32_t>& values) {
   session.queued_bytes += 24 + 4 * values.size();
-  Xcb().xcb_change_property(session.connection, XCB_PROP_MODE_REPLACE, session.root, atom,
-                            type, 32, static_cast<uint32_t>(values.size()), values.data());
+  Xcb().xcb_change_property(session.connection, XCB_PROP_MODE_REPLACE, session.root, atom, type, 32,
+                            static_cast<uint32_t>(values.size()), values.data());
 }
 
 // What a process that is gone left: let go of it, and its spare keys are
@@ -122,7 +121,7 @@ void Repair(const Record& record, std::vector<xcb_keycode_t>& freed) {
 // At our first look, a record under our own window's number is a gone
 // process's: the server hands a freed client's numbers to the next.
 std::vector<xcb_keycode_t> Survey(size_t wanted, xcb_atom_t joining_as = 0) {
-  const Library& xcb = Xcb();
+  const XcbLibrary& xcb = Xcb();
   std::vector<xcb_keycode_t> claimed;
   const auto kept_keys = session.held_keys;
   const auto kept_buttons = session.held_buttons;
@@ -207,11 +206,11 @@ std::vector<xcb_keycode_t> Survey(size_t wanted, xcb_atom_t joining_as = 0) {
 }  // namespace
 
 bool JoinDisplay() {
-  const Library& xcb = Xcb();
+  const XcbLibrary& xcb = Xcb();
   xcb_connection_t* c = session.connection;
   session.owner = xcb.xcb_generate_id(c);
-  xcb.xcb_create_window(c, 0, session.owner, session.root, -1, -1, 1, 1, 0,
-                        XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+  xcb.xcb_create_window(c, 0, session.owner, session.root, -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                        XCB_COPY_FROM_PARENT, 0, nullptr);
   const xcb_intern_atom_cookie_t owners = AskAtom(kOwnersName);
   const xcb_intern_atom_cookie_t record = AskAtom(RecordName(session.owner));
   session.owners_atom = AtomOf(owners);
@@ -223,8 +222,7 @@ bool JoinDisplay() {
   // Marks the window as ours for the liveness check of other processes.
   const uint32_t mark = session.owner;
   Queue(28);
-  xcb.xcb_change_property(c, XCB_PROP_MODE_REPLACE, session.owner, session.owners_atom,
-                          XCB_ATOM_WINDOW, 32, 1, &mark);
+  xcb.xcb_change_property(c, XCB_PROP_MODE_REPLACE, session.owner, session.owners_atom, XCB_ATOM_WINDOW, 32, 1, &mark);
   Survey(0, record_atom);
   return session.connection != nullptr;
 }

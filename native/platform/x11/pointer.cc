@@ -14,30 +14,15 @@ constexpr uint8_t kWheelDown = 5;
 
 }  // namespace
 
-// X has no click state: X clients time double clicks themselves, so two
-// quick press and release pairs at one place are a double click there.
-void PlayMouse(const __CGEvent& event) {
-  FakeMotion(event.position);
-  const uint8_t button = event.button == kCGMouseButtonRight ? kRightButton : kLeftButton;
-  switch (event.type) {
-    case kCGEventLeftMouseDown:
-    case kCGEventRightMouseDown:
-      FakeButton(button, true);
-      break;
-    case kCGEventLeftMouseUp:
-    case kCGEventRightMouseUp:
-      FakeButton(button, false);
-      break;
-    case kCGEventMouseMoved:
-    case kCGEventLeftMouseDragged:
-      break;
-  }
+void MovePointer(CGPoint point) { FakeMotion(point); }
+
+void PressButton(korvel_platform::Button button, bool down) {
+  FakeButton(button == korvel_platform::Button::kRight ? kRightButton : kLeftButton, down);
 }
 
-void PlayWheel(const __CGEvent& event) {
-  // Positive lines scroll up, as on the Mac.
-  const uint8_t button = event.lines > 0 ? kWheelUp : kWheelDown;
-  const int64_t clicks = std::llabs(static_cast<int64_t>(event.lines));
+void Scroll(int32_t lines) {
+  const uint8_t button = lines > 0 ? kWheelUp : kWheelDown;
+  const int64_t clicks = std::llabs(static_cast<int64_t>(lines));
   for (int64_t i = 0; i < clicks; ++i) {
     FakeButton(button, true);
     FakeButton(button, false);

@@ -3,12 +3,16 @@
 #ifndef KORVEL_PLATFORM_X11_POINTER_H_
 #define KORVEL_PLATFORM_X11_POINTER_H_
 
-#include "../events.h"
+#include <cstdint>
+
+#include "../route.h"
 
 namespace korvel_x11 {
 
-void PlayMouse(const __CGEvent& event);
-void PlayWheel(const __CGEvent& event);
+void MovePointer(CGPoint point);
+void PressButton(korvel_platform::Button button, bool down);
+// Positive lines scroll up.
+void Scroll(int32_t lines);
 
 }  // namespace korvel_x11
 

@@ -1,10 +1,13 @@
-// The platform operations on the one X connection of the process, in the
-// order a command needs them, under one lock for every thread.
-#include "session.h"
-
+// The X11 route for the Linux chooser: trust is a working connection with
+// XTEST, the main display is the RandR primary monitor, and events are
+// played through XTest. Everything runs on the one private X connection of
+// the process (shared by every thread that loads the module), in the order
+// a command needs it, under one lock for every thread.
 #include <mutex>
 
 #include "../common/clock.h"
+#include "../linux/backend.h"
+#include "../route.h"
 #include "bounds.h"
 #include "connection.h"
 #include "input.h"
@@ -18,28 +21,31 @@ namespace {
 
 std::mutex mutex;
 korvel_platform::Pace reads(korvel_platform::kReadSeconds);
+korvel_platform::Route route({MovePointer, PressButton, Scroll, PressKey, TypeText});
 
 // Connected, with the keymap read and our record on the display.
-bool Up() {
+bool ConnectedAndJoined() {
   if (!Ready()) return false;
   if (session.owner == 0) {
+    // A new connection: nothing typed on it yet.
+    route.Restart();
     ReloadKeymap();
     if (session.connection == nullptr || !JoinDisplay()) {
-      Forget();
+      Disconnect();
       return false;
     }
   }
   return true;
 }
 
-// Up, with what the server said taken in: during a burst at most every few
+// Connected and joined, with what the server said taken in: during a burst at most every few
 // milliseconds unless `forced`. Reading is how a vanished server shows (as
 // does writing), so ask once more after it.
-bool CaughtUp(bool forced) {
-  if (!Up()) return false;
+bool ConnectedAndCaughtUp(bool forced) {
+  if (!ConnectedAndJoined()) return false;
   if (!reads.Due(forced)) return true;
   Drain();
-  return Up();
+  return ConnectedAndJoined();
 }
 
 // A press whose release comes in the same command: both go out together.
@@ -55,44 +61,36 @@ bool ReleaseFollows(const __CGEvent& event) {
   return false;
 }
 
-}  // namespace
-
+// Connected (reconnecting if the server went away) with XTEST present.
 bool Trusted() {
   std::lock_guard<std::mutex> lock(mutex);
   NewCommand();
-  if (!CaughtUp(false)) return false;
+  if (!ConnectedAndCaughtUp(false)) return false;
   ReleaseIdleSpareKeys();
   Flush();
   return session.connection != nullptr;
 }
 
+// The main display in root-window coordinates; zero when not connected.
 CGRect MainDisplayBounds() {
   std::lock_guard<std::mutex> lock(mutex);
-  if (!Up()) return CGRect{};
+  if (!ConnectedAndJoined()) return CGRect{};
   return MainDisplay();
 }
 
+// Plays one event through XTest and flushes it.
 void PlayEvent(const __CGEvent& event) {
   std::lock_guard<std::mutex> lock(mutex);
   const bool text = event.kind == __CGEvent::Kind::Key && event.hasText;
   // What a text types on follows the keymap, group and Caps Lock as they
   // are now.
-  if (!(text ? CaughtUp(true) : Up())) return;
-  if (!text) session.after_carriage_return = false;
-  switch (event.kind) {
-    case __CGEvent::Kind::Mouse:
-      PlayMouse(event);
-      break;
-    case __CGEvent::Kind::Wheel:
-      PlayWheel(event);
-      break;
-    case __CGEvent::Kind::Key:
-      PlayKey(event);
-      break;
-  }
+  if (!(text ? ConnectedAndCaughtUp(true) : ConnectedAndJoined())) return;
+  route.Play(event);
   if (!ReleaseFollows(event)) Flush();
 }
 
+// Releases every key and button we hold, clears our spare-key mappings and
+// closes the connection.
 void Teardown() {
   std::lock_guard<std::mutex> lock(mutex);
   if (session.connection == nullptr) return;
@@ -104,7 +102,23 @@ void Teardown() {
     // processed once it finds us gone.
     RoundTrip();
   }
-  Forget();
+  Disconnect();
 }
 
+}  // namespace
 }  // namespace korvel_x11
+
+namespace korvel_linux {
+
+const Backend& X11Backend() {
+  static const Backend backend = {"x11",
+                                  nullptr,
+                                  korvel_x11::Trusted,
+                                  korvel_x11::Trusted,
+                                  korvel_x11::MainDisplayBounds,
+                                  korvel_x11::PlayEvent,
+                                  korvel_x11::Teardown};
+  return backend;
+}
+
+}  // namespace korvel_linux

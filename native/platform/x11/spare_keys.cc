@@ -70,9 +70,7 @@ void SayUntypable(uint32_t keysym) {
 const SpareKey& Sibling(const SpareKey& key) {
   const size_t index = static_cast<size_t>(&key - session.spare.data());
   const size_t other = key.level == 0 ? index + 1 : index - 1;
-  return other < session.spare.size() && session.spare[other].keycode == key.keycode
-             ? session.spare[other]
-             : key;
+  return other < session.spare.size() && session.spare[other].keycode == key.keycode ? session.spare[other] : key;
 }
 
 void Map(SpareKey& key, uint32_t keysym) {
@@ -102,15 +100,14 @@ void MapAhead(const std::vector<uint32_t>& keysyms, size_t at) {
   std::vector<uint32_t> needed;
   for (size_t i = at; i < keysyms.size(); ++i) {
     const uint32_t keysym = keysyms[i];
-    if (keysym != 0 && Carrying(keysym) == nullptr &&
-        std::find(needed.begin(), needed.end(), keysym) == needed.end()) {
+    if (keysym != 0 && Carrying(keysym) == nullptr && std::find(needed.begin(), needed.end(), keysym) == needed.end()) {
       needed.push_back(keysym);
     }
   }
   // Keys free to take now, without waiting for a lagging client.
   const double now = Now();
-  const size_t usable = static_cast<size_t>(std::count_if(
-      session.spare.begin(), session.spare.end(), [&](const SpareKey& key) {
+  const size_t usable =
+      static_cast<size_t>(std::count_if(session.spare.begin(), session.spare.end(), [&](const SpareKey& key) {
         return NextUse(keysyms, at, key.keysym) == kNever && key.reusable_at <= now;
       }));
   GrowPool(needed.size(), usable);
@@ -129,8 +126,8 @@ void MapAhead(const std::vector<uint32_t>& keysyms, size_t at) {
   std::vector<std::pair<SpareKey*, uint32_t>> batch;
   // The batch's keys are pressed only once a lagging client has caught up
   // (below): keys free by then join it at no cost.
-  const double horizon = std::max(candidates.front().second->reusable_at,
-                                  session.clients_done_at + kReuseMarginSeconds);
+  const double horizon =
+      std::max(candidates.front().second->reusable_at, session.clients_done_at + kReuseMarginSeconds);
   double start_at = 0;
   for (size_t j = 0; j < needed.size() && j < candidates.size(); ++j) {
     const auto& [next_use, key] = candidates[j];

@@ -28,8 +28,8 @@ bool AppendVariant(DBusMessageIter* entry, const Option& option) {
   DBusMessageIter variant;
   if (!dbus.dbus_message_iter_open_container(entry, kDBusVariant, option.is_text ? "s" : "u", &variant)) return false;
   const char* text = option.text.c_str();
-  const bool appended = option.is_text ? AppendBasic(&variant, kDBusString, &text)
-                                       : AppendBasic(&variant, kDBusUint32, &option.number);
+  const bool appended =
+      option.is_text ? AppendBasic(&variant, kDBusString, &text) : AppendBasic(&variant, kDBusUint32, &option.number);
   return dbus.dbus_message_iter_close_container(entry, &variant) && appended;
 }
 
@@ -58,9 +58,7 @@ bool Append(DBusMessage* message, const Arguments& arguments) {
 }
 
 // The first argument of `message`.
-bool First(DBusMessage* message, DBusMessageIter& iter) {
-  return DBus().dbus_message_iter_init(message, &iter) != 0;
-}
+bool First(DBusMessage* message, DBusMessageIter& iter) { return DBus().dbus_message_iter_init(message, &iter) != 0; }
 
 void ReadResults(DBusMessageIter* array, Response& response) {
   const DBusLibrary& dbus = DBus();

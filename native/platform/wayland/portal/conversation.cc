@@ -3,7 +3,7 @@
 #include <string>
 
 #include "../../common/clock.h"
-#include "../../common/wait.h"
+#include "../../linux/wait.h"
 #include "bus.h"
 #include "restore_token.h"
 
@@ -164,8 +164,8 @@ Reach ReachPortal() {
   if (!Joined()) return Reach::kUnreachable;
   Arguments arguments;
   arguments.strings = {{kDBusString, kRemoteDesktop}, {kDBusString, "version"}};
-  DBusMessage* reply = Call(state.bus, kPortal, kPortalPath, "org.freedesktop.DBus.Properties", "Get", arguments,
-                            kReplyMilliseconds);
+  DBusMessage* reply =
+      Call(state.bus, kPortal, kPortalPath, "org.freedesktop.DBus.Properties", "Get", arguments, kReplyMilliseconds);
   uint32_t version = 0;
   const bool known = reply != nullptr && FirstVariantNumber(reply, version);
   if (reply != nullptr) DBus().dbus_message_unref(reply);

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "../../common/clock.h"
-#include "../../common/wait.h"
+#include "../../linux/wait.h"
 #include "ei_library.h"
 
 namespace korvel_portal {
@@ -32,7 +32,7 @@ struct Context {
   bool disconnected = false;
   std::vector<Device> devices;
   uint32_t sequence = 0;
-  KeyboardState keyboard;
+  EisKeymap keyboard;
 };
 
 Context context;
@@ -61,9 +61,10 @@ Device* Find(EiDevice* device) {
   return nullptr;
 }
 
-void Forget(EiDevice* device) {
+void ForgetDevice(EiDevice* device) {
   auto& devices = context.devices;
-  const auto at = std::find_if(devices.begin(), devices.end(), [device](const Device& known) { return known.device == device; });
+  const auto at =
+      std::find_if(devices.begin(), devices.end(), [device](const Device& known) { return known.device == device; });
   if (at == devices.end()) return;
   Libei().ei_device_unref(at->device);
   devices.erase(at);
@@ -77,8 +78,8 @@ void Handle(EiEvent* event) {
       context.disconnected = true;
       break;
     case kEiSeatAdded:
-      ei.ei_seat_bind_capabilities(ei.ei_event_get_seat(event), kEiPointerAbsolute, kEiButton, kEiScroll,
-                                   kEiKeyboard, static_cast<void*>(nullptr));
+      ei.ei_seat_bind_capabilities(ei.ei_event_get_seat(event), kEiPointerAbsolute, kEiButton, kEiScroll, kEiKeyboard,
+                                   static_cast<void*>(nullptr));
       break;
     case kEiDeviceAdded:
       context.devices.push_back({ei.ei_device_ref(device), false});
@@ -88,7 +89,7 @@ void Handle(EiEvent* event) {
       }
       break;
     case kEiDeviceRemoved:
-      Forget(device);
+      ForgetDevice(device);
       break;
     case kEiDevicePaused:
       if (Device* known = Find(device)) known->resumed = false;
@@ -110,7 +111,7 @@ void Handle(EiEvent* event) {
 }
 
 // The resumed device with `capability`, preferring one that also points.
-EiDevice* With(int capability) {
+EiDevice* DeviceWith(int capability) {
   EiDevice* found = nullptr;
   for (const Device& known : context.devices) {
     if (!known.resumed || !Libei().ei_device_has_capability(known.device, capability)) continue;
@@ -126,7 +127,7 @@ void Frame(EiDevice* device) { Libei().ei_device_frame(device, Libei().ei_now(co
 // A socket that polls writable has most of its buffer free, so waiting for
 // that before each event keeps every one; a server that reads nothing of
 // ours for a second is taken as stalled, and the connection as lost.
-bool Room() {
+bool RoomInSocket() {
   if (context.ei == nullptr || context.disconnected) return false;
   const double deadline = korvel_platform::Now() + kRoomSeconds;
   for (;;) {
@@ -186,45 +187,45 @@ void TakeInEis() {
 }
 
 bool EisReady() {
-  return context.ei != nullptr && !context.disconnected && With(kEiPointerAbsolute) != nullptr &&
-         With(kEiKeyboard) != nullptr;
+  return context.ei != nullptr && !context.disconnected && DeviceWith(kEiPointerAbsolute) != nullptr &&
+         DeviceWith(kEiKeyboard) != nullptr;
 }
 
 CGRect EisMainRegion() {
-  EiDevice* pointer = With(kEiPointerAbsolute);
+  EiDevice* pointer = DeviceWith(kEiPointerAbsolute);
   if (pointer == nullptr) return CGRect{};
   const EiLibrary& ei = Libei();
   CGRect first{};
   for (size_t i = 0; EiRegion* region = ei.ei_device_get_region(pointer, i); ++i) {
-    const CGRect bounds = {{static_cast<CGFloat>(ei.ei_region_get_x(region)), static_cast<CGFloat>(ei.ei_region_get_y(region))},
-                           {static_cast<CGFloat>(ei.ei_region_get_width(region)),
-                            static_cast<CGFloat>(ei.ei_region_get_height(region))}};
+    const CGRect bounds = {
+        {static_cast<CGFloat>(ei.ei_region_get_x(region)), static_cast<CGFloat>(ei.ei_region_get_y(region))},
+        {static_cast<CGFloat>(ei.ei_region_get_width(region)), static_cast<CGFloat>(ei.ei_region_get_height(region))}};
     if (bounds.origin.x == 0 && bounds.origin.y == 0) return bounds;
     if (i == 0) first = bounds;
   }
   return first;
 }
 
-const KeyboardState& EisKeyboard() { return context.keyboard; }
+const EisKeymap& EisKeymapNow() { return context.keyboard; }
 
 // The device is looked up after the wait for room: what the server said
 // meanwhile may have removed the one we had.
 void EisMove(double x, double y) {
-  EiDevice* pointer = Room() ? With(kEiPointerAbsolute) : nullptr;
+  EiDevice* pointer = RoomInSocket() ? DeviceWith(kEiPointerAbsolute) : nullptr;
   if (pointer == nullptr) return;
   Libei().ei_device_pointer_motion_absolute(pointer, x, y);
   Frame(pointer);
 }
 
 void EisButton(uint32_t button, bool down) {
-  EiDevice* device = Room() ? With(kEiButton) : nullptr;
+  EiDevice* device = RoomInSocket() ? DeviceWith(kEiButton) : nullptr;
   if (device == nullptr) return;
   Libei().ei_device_button_button(device, button, down);
   Frame(device);
 }
 
 void EisScroll(int32_t lines) {
-  EiDevice* device = Room() ? With(kEiScroll) : nullptr;
+  EiDevice* device = RoomInSocket() ? DeviceWith(kEiScroll) : nullptr;
   if (device == nullptr) return;
   // Positive lines scroll up, which EIS counts as negative.
   Libei().ei_device_scroll_discrete(device, 0, -lines * kEiDetent);
@@ -232,7 +233,7 @@ void EisScroll(int32_t lines) {
 }
 
 void EisKey(uint32_t evdev, bool down) {
-  EiDevice* keyboard = Room() ? With(kEiKeyboard) : nullptr;
+  EiDevice* keyboard = RoomInSocket() ? DeviceWith(kEiKeyboard) : nullptr;
   if (keyboard == nullptr) return;
   Libei().ei_device_keyboard_key(keyboard, evdev, down);
   Frame(keyboard);

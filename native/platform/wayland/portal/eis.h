@@ -11,7 +11,7 @@
 
 namespace korvel_portal {
 
-struct KeyboardState {
+struct EisKeymap {
   std::string keymap;  // xkb text; empty until the server gives one
   uint32_t locked = 0;
   uint32_t group = 0;
@@ -31,7 +31,7 @@ bool EisReady();
 // The region at the layout's origin, else the first; zero when none.
 CGRect EisMainRegion();
 
-const KeyboardState& EisKeyboard();
+const EisKeymap& EisKeymapNow();
 
 void EisMove(double x, double y);
 void EisButton(uint32_t button, bool down);

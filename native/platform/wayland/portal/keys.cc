@@ -4,9 +4,8 @@
 #include <mutex>
 #include <string>
 
-#include "../../common/evdev_keys.h"
 #include "../../common/held.h"
-#include "../../common/text.h"
+#include "../../linux/evdev_keys.h"
 #include "eis.h"
 #include "strokes.h"
 
@@ -70,12 +69,12 @@ void PressKey(uint16_t mac_code, bool down, CGEventFlags flags) {
   });
 }
 
-void TypeText(std::u16string_view text, bool after_carriage_return) {
+void TypeText(const std::vector<uint32_t>& code_points) {
   // Modifiers held by key commands would change what the keys type.
   HoldModifiers(0);
-  for (uint32_t code_point : korvel_platform::CodePoints(text, after_carriage_return)) {
+  for (uint32_t code_point : code_points) {
     Stroke stroke;
-    if (!StrokeFor(EisKeyboard(), code_point, stroke)) {
+    if (!StrokeFor(EisKeymapNow(), code_point, stroke)) {
       SayMissing(code_point);
       continue;
     }
@@ -86,7 +85,8 @@ void TypeText(std::u16string_view text, bool after_carriage_return) {
   }
 }
 
-void PressButton(uint32_t button, bool down) {
+void PressButton(korvel_platform::Button pressed, bool down) {
+  const uint32_t button = korvel_platform::EvdevButton(pressed);
   EisButton(button, down);
   held_buttons.Note(button, down);
 }

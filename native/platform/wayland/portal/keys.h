@@ -5,15 +5,15 @@
 #define KORVEL_PLATFORM_WAYLAND_PORTAL_KEYS_H_
 
 #include <cstdint>
-#include <string_view>
+#include <vector>
 
-#include "../../platform.h"
+#include "../../route.h"
 
 namespace korvel_portal {
 
 void PressKey(uint16_t mac_code, bool down, CGEventFlags flags);
-void TypeText(std::u16string_view text, bool after_carriage_return);
-void PressButton(uint32_t button, bool down);
+void TypeText(const std::vector<uint32_t>& code_points);
+void PressButton(korvel_platform::Button button, bool down);
 // Lets go of every key and button we hold.
 void ReleaseAll();
 // Forgets what we held on a connection that is gone: its server let go.

@@ -1,9 +1,10 @@
-#include "session.h"
-
+// The portal route for the Linux chooser: the desktop portal's RemoteDesktop
+// session, with the person's consent, and libei on the descriptor it gives.
 #include <mutex>
 
 #include "../../common/clock.h"
-#include "../play.h"
+#include "../../linux/backend.h"
+#include "../../route.h"
 #include "conversation.h"
 #include "eis.h"
 #include "keys.h"
@@ -12,30 +13,29 @@ namespace korvel_portal {
 namespace {
 
 std::mutex mutex;
-bool after_carriage_return = false;
 // What the portal and the EIS server say is taken in at most this often
 // while commands keep coming.
 korvel_platform::Pace reads(korvel_platform::kReadSeconds);
 
 // A connection given up: what we held there, its server let go of.
-void LetGo() {
+void DropEisConnection() {
   CloseEis();
   ForgetHeld();
 }
 
 // Takes in what the portal and the EIS server said; once consent is there,
 // connects to EIS. True when input can be posted now.
-bool Up(bool read_now = false) {
+bool InputReady(bool read_now = false) {
   if (reads.Due(read_now)) {
     TakeInAnswers();
     TakeInEis();
   }
   if (CurrentConsent() != Consent::kGranted) {
-    LetGo();
+    DropEisConnection();
     return false;
   }
   if (EisReady()) return true;
-  LetGo();
+  DropEisConnection();
   // A session whose EIS server went away, or never gave devices, is over:
   // the next prepare() asks again.
   const int fd = ConnectToEis();
@@ -46,9 +46,7 @@ bool Up(bool read_now = false) {
 
 void Move(CGPoint point) { EisMove(point.x, point.y); }
 
-constexpr korvel_wayland::Route kRoute = {Move, PressButton, EisScroll, PressKey, TypeText};
-
-}  // namespace
+korvel_platform::Route route({Move, PressButton, EisScroll, PressKey, TypeText});
 
 korvel_linux::Offer Offered() {
   std::lock_guard<std::mutex> lock(mutex);
@@ -66,23 +64,23 @@ korvel_linux::Offer Offered() {
 bool Ask() {
   std::lock_guard<std::mutex> lock(mutex);
   AskForConsent();
-  return Up(true);
+  return InputReady(true);
 }
 
 bool Trusted() {
   std::lock_guard<std::mutex> lock(mutex);
-  return Up();
+  return InputReady();
 }
 
 CGRect MainDisplayBounds() {
   std::lock_guard<std::mutex> lock(mutex);
-  return Up() ? EisMainRegion() : CGRect{};
+  return InputReady() ? EisMainRegion() : CGRect{};
 }
 
 void PlayEvent(const __CGEvent& event) {
   std::lock_guard<std::mutex> lock(mutex);
-  if (!Up()) return;
-  korvel_wayland::Play(kRoute, event, after_carriage_return);
+  if (!InputReady()) return;
+  route.Play(event);
 }
 
 void Teardown() {
@@ -93,4 +91,20 @@ void Teardown() {
   EndConversation();
 }
 
+}  // namespace
 }  // namespace korvel_portal
+
+namespace korvel_linux {
+
+const Backend& PortalBackend() {
+  static const Backend backend = {"portal",
+                                  korvel_portal::Offered,
+                                  korvel_portal::Ask,
+                                  korvel_portal::Trusted,
+                                  korvel_portal::MainDisplayBounds,
+                                  korvel_portal::PlayEvent,
+                                  korvel_portal::Teardown};
+  return backend;
+}
+
+}  // namespace korvel_linux

@@ -62,7 +62,7 @@ bool OnKeypad(uint32_t keysym) { return keysym >= kFirstKeypadKeysym && keysym <
 
 // Every character the keymap types, each with the fewest level keys (and
 // then the lowest keycode) that type it, off the keypad where it can be.
-void Fill(XkbKeymap* keymap, const KeyboardState& keyboard) {
+void Fill(XkbKeymap* keymap, const EisKeymap& keyboard) {
   std::unordered_map<uint32_t, Stroke> keypad;
   const korvel_wayland::XkbLibrary& xkb = Xkb();
   const std::vector<uint32_t> level_keys = LevelKeys(keymap, keyboard.group);
@@ -93,7 +93,7 @@ void Fill(XkbKeymap* keymap, const KeyboardState& keyboard) {
   table.strokes.insert(keypad.begin(), keypad.end());
 }
 
-void Refresh(const KeyboardState& keyboard) {
+void Refresh(const EisKeymap& keyboard) {
   if (table.version == keyboard.version) return;
   table = Table{};
   table.version = keyboard.version;
@@ -107,7 +107,7 @@ void Refresh(const KeyboardState& keyboard) {
 
 }  // namespace
 
-bool StrokeFor(const KeyboardState& keyboard, uint32_t code_point, Stroke& stroke) {
+bool StrokeFor(const EisKeymap& keyboard, uint32_t code_point, Stroke& stroke) {
   Refresh(keyboard);
   // Return types a carriage return; Tab a tab.
   const auto found = table.strokes.find(korvel_platform::IsLineEnd(code_point) ? '\r' : code_point);

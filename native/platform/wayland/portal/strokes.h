@@ -17,7 +17,7 @@ struct Stroke {
 
 // The stroke that types `code_point` (line ends as Return, tab as Tab) on
 // `keyboard`'s keymap with its locks and group; false when it has none.
-bool StrokeFor(const KeyboardState& keyboard, uint32_t code_point, Stroke& stroke);
+bool StrokeFor(const EisKeymap& keyboard, uint32_t code_point, Stroke& stroke);
 
 }  // namespace korvel_portal
 

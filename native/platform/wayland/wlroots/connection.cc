@@ -27,7 +27,7 @@ using korvel_wayland::Wayland;
 
 constexpr uint32_t kSeatKeyboard = 2;  // wl_seat capability
 constexpr uint32_t kSeatGetKeyboard = 1;
-constexpr uint32_t kKeymapXkb = 1;     // wl_keyboard keymap format
+constexpr uint32_t kKeymapXkb = 1;  // wl_keyboard keymap format
 constexpr uint32_t kOutputModeCurrent = 1;
 // libwayland's own buffer holds 4 KiB; we write out well before.
 constexpr size_t kFlushBytes = 2048;
@@ -35,9 +35,9 @@ constexpr size_t kFlushBytes = 2048;
 Proxy* Bind(Proxy* registry, uint32_t name, const Interface* interface, uint32_t version) {
   Argument interface_name;
   interface_name.s = interface->name;
-  return Create(registry, 0, interface, version,
-                {korvel_wayland::Uint(name), interface_name, korvel_wayland::Uint(version),
-                 korvel_wayland::NewObject()});
+  return Create(
+      registry, 0, interface, version,
+      {korvel_wayland::Uint(name), interface_name, korvel_wayland::Uint(version), korvel_wayland::NewObject()});
 }
 
 void Destroy(Proxy*& proxy) {
@@ -72,16 +72,14 @@ struct KeyboardListener {
   decltype(&KeyEvent) key;
   decltype(&ModifiersEvent) modifiers;
 };
-constexpr KeyboardListener kKeyboardListener = {KeymapEvent, EnterEvent, LeaveEvent, KeyEvent,
-                                                ModifiersEvent};
+constexpr KeyboardListener kKeyboardListener = {KeymapEvent, EnterEvent, LeaveEvent, KeyEvent, ModifiersEvent};
 
 // wl_seat: a keyboard comes and goes with the keyboards plugged in (and the
 // virtual ones).
 void CapabilitiesEvent(void*, Proxy* seat, uint32_t capabilities) {
   const bool keyboard = (capabilities & kSeatKeyboard) != 0;
   if (keyboard && connection.seat_keyboard == nullptr) {
-    connection.seat_keyboard =
-        Create(seat, kSeatGetKeyboard, Wayland().keyboard, 1, {korvel_wayland::NewObject()});
+    connection.seat_keyboard = Create(seat, kSeatGetKeyboard, Wayland().keyboard, 1, {korvel_wayland::NewObject()});
     if (connection.seat_keyboard != nullptr) {
       Listen(connection.seat_keyboard, kKeyboardListener, nullptr);
     }
@@ -97,8 +95,8 @@ struct SeatListener {
 constexpr SeatListener kSeatListener = {CapabilitiesEvent, SeatNameEvent};
 
 // wl_output, version 2.
-void GeometryEvent(void* data, Proxy*, int32_t x, int32_t y, int32_t, int32_t, int32_t,
-                   const char*, const char*, int32_t) {
+void GeometryEvent(void* data, Proxy*, int32_t x, int32_t y, int32_t, int32_t, int32_t, const char*, const char*,
+                   int32_t) {
   auto* output = static_cast<Output*>(data);
   output->x = x;
   output->y = y;
@@ -110,9 +108,7 @@ void ModeEvent(void* data, Proxy*, uint32_t flags, int32_t width, int32_t height
   output->mode_height = height;
 }
 void OutputDoneEvent(void*, Proxy*) {}
-void ScaleEvent(void* data, Proxy*, int32_t factor) {
-  static_cast<Output*>(data)->scale = std::max(1, factor);
-}
+void ScaleEvent(void* data, Proxy*, int32_t factor) { static_cast<Output*>(data)->scale = std::max(1, factor); }
 struct OutputListener {
   decltype(&GeometryEvent) geometry;
   decltype(&ModeEvent) mode;
@@ -141,13 +137,13 @@ struct XdgOutputListener {
   decltype(&XdgNameEvent) name;
   decltype(&XdgNameEvent) description;
 };
-constexpr XdgOutputListener kXdgOutputListener = {LogicalPositionEvent, LogicalSizeEvent,
-                                                  XdgDoneEvent, XdgNameEvent, XdgNameEvent};
+constexpr XdgOutputListener kXdgOutputListener = {LogicalPositionEvent, LogicalSizeEvent, XdgDoneEvent, XdgNameEvent,
+                                                  XdgNameEvent};
 
 void WatchLogicalPlace(Output& output) {
   if (connection.output_manager == nullptr || output.xdg_output != nullptr) return;
-  output.xdg_output = Create(connection.output_manager, output_manager::kGetOutput,
-                             WlrootsProtocols().output, 1, {korvel_wayland::NewObject(), korvel_wayland::Object(output.output)});
+  output.xdg_output = Create(connection.output_manager, output_manager::kGetOutput, WlrootsProtocols().output, 1,
+                             {korvel_wayland::NewObject(), korvel_wayland::Object(output.output)});
   if (output.xdg_output != nullptr) Listen(output.xdg_output, kXdgOutputListener, &output);
 }
 
@@ -159,7 +155,7 @@ void ForgetOutput(Output& output) {
 
 // wl_registry.
 void GlobalEvent(void*, Proxy* registry, uint32_t name, const char* interface, uint32_t version) {
-  const korvel_wayland::Library& core = Wayland();
+  const korvel_wayland::WaylandLibrary& core = Wayland();
   const Protocols& protocols = WlrootsProtocols();
   if (std::strcmp(interface, core.seat->name) == 0 && connection.seat == nullptr) {
     connection.seat = Bind(registry, name, core.seat, std::min(version, 2u));
@@ -174,13 +170,11 @@ void GlobalEvent(void*, Proxy* registry, uint32_t name, const char* interface, u
     connection.outputs.push_back(std::move(output));
   } else if (std::strcmp(interface, protocols.pointer_manager->name) == 0) {
     connection.pointer_manager_version = std::min(version, 2u);
-    connection.pointer_manager =
-        Bind(registry, name, protocols.pointer_manager, connection.pointer_manager_version);
+    connection.pointer_manager = Bind(registry, name, protocols.pointer_manager, connection.pointer_manager_version);
   } else if (std::strcmp(interface, protocols.keyboard_manager->name) == 0) {
     connection.keyboard_manager = Bind(registry, name, protocols.keyboard_manager, 1);
   } else if (std::strcmp(interface, protocols.output_manager->name) == 0) {
-    connection.output_manager =
-        Bind(registry, name, protocols.output_manager, std::min(version, 3u));
+    connection.output_manager = Bind(registry, name, protocols.output_manager, std::min(version, 3u));
     for (auto& output : connection.outputs) WatchLogicalPlace(*output);
   }
 }
@@ -206,19 +200,18 @@ constexpr RegistryListener kRegistryListener = {GlobalEvent, GlobalRemoveEvent};
 
 Reach Connect() {
   if (connection.display != nullptr) {
-    return connection.pointer_manager != nullptr && connection.keyboard_manager != nullptr &&
-                   connection.seat != nullptr
+    return connection.pointer_manager != nullptr && connection.keyboard_manager != nullptr && connection.seat != nullptr
                ? Reach::kReady
                : Reach::kWithoutManagers;
   }
-  const korvel_wayland::Library& wayland = Wayland();
+  const korvel_wayland::WaylandLibrary& wayland = Wayland();
   if (!wayland.complete) return Reach::kUnreachable;
   connection.display = wayland.wl_display_connect(nullptr);
   if (connection.display == nullptr) return Reach::kUnreachable;
   // wl_display.get_registry
   connection.registry = Create(connection.display, 1, wayland.registry, 1, {korvel_wayland::NewObject()});
   if (connection.registry == nullptr) {
-    Forget();
+    Disconnect();
     return Reach::kUnreachable;
   }
   Listen(connection.registry, kRegistryListener, nullptr);
@@ -228,11 +221,11 @@ Reach Connect() {
     if (!RoundTrip()) return Reach::kUnreachable;
   }
   const Reach reach = Connect();
-  if (reach != Reach::kReady) Forget();
+  if (reach != Reach::kReady) Disconnect();
   return reach;
 }
 
-void Forget() {
+void Disconnect() {
   if (connection.display == nullptr) return;
   // The compositor lets go of what our devices held when they go.
   if (connection.pointer != nullptr) Send(connection.pointer, pointer::kDestroy, {});
@@ -263,7 +256,7 @@ void Forget() {
 bool TakeInEvents() {
   if (connection.display == nullptr) return false;
   if (korvel_wayland::DispatchWaiting(connection.display)) return true;
-  Forget();
+  Disconnect();
   return false;
 }
 
@@ -273,7 +266,7 @@ bool RoundTrip() {
     connection.queued_bytes = 0;
     return true;
   }
-  Forget();
+  Disconnect();
   return false;
 }
 
@@ -287,15 +280,15 @@ bool Flush() {
   if (connection.display == nullptr) return false;
   connection.queued_bytes = 0;
   if (korvel_wayland::FlushWithin(connection.display, kAnswerSeconds)) return true;
-  Forget();
+  Disconnect();
   return false;
 }
 
 CGRect BoundsOf(const Output& output) {
   if (output.logical) return output.bounds;
-  return CGRect{{static_cast<double>(output.x), static_cast<double>(output.y)},
-                {static_cast<double>(output.mode_width / output.scale),
-                 static_cast<double>(output.mode_height / output.scale)}};
+  return CGRect{
+      {static_cast<double>(output.x), static_cast<double>(output.y)},
+      {static_cast<double>(output.mode_width / output.scale), static_cast<double>(output.mode_height / output.scale)}};
 }
 
 uint32_t EventTime() { return static_cast<uint32_t>(Now() * 1000); }

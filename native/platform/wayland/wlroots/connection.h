@@ -78,7 +78,7 @@ enum class Reach { kUnreachable, kWithoutManagers, kReady };
 // compositor offers both virtual input managers and a seat.
 Reach Connect();
 // Destroys every object and closes the connection.
-void Forget();
+void Disconnect();
 
 // Takes in what the compositor has told us; false when it has gone.
 bool TakeInEvents();

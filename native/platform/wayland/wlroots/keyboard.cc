@@ -8,10 +8,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "../../common/evdev_keys.h"
 #include "../../common/held.h"
-#include "../../common/keysyms.h"
 #include "../../common/text.h"
+#include "../../linux/evdev_keys.h"
+#include "../../linux/keysyms.h"
 #include "protocols.h"
 
 namespace korvel_wlroots {
@@ -19,11 +19,11 @@ namespace {
 
 using korvel_platform::IsLineEnd;
 using korvel_platform::Modifier;
-using korvel_wayland::Uint;
+using korvel_wayland::kXkbEvdevOffset;
 using korvel_wayland::Send;
 using korvel_wayland::SharedXkbContext;
+using korvel_wayland::Uint;
 using korvel_wayland::Xkb;
-using korvel_wayland::kXkbEvdevOffset;
 
 constexpr uint32_t kKeymapXkb = 1;
 constexpr size_t kKeyBytes = 20;
@@ -104,8 +104,8 @@ bool UsePersonKeymap() {
   }
   ForgetKeyState();
   if (person.empty() || SharedXkbContext() == nullptr) return false;
-  connection.xkb_keymap = Xkb().xkb_keymap_new_from_string(SharedXkbContext(), person.c_str(),
-                                                           korvel_wayland::kXkbKeymapTextFormat, 0);
+  connection.xkb_keymap =
+      Xkb().xkb_keymap_new_from_string(SharedXkbContext(), person.c_str(), korvel_wayland::kXkbKeymapTextFormat, 0);
   if (connection.xkb_keymap != nullptr) connection.xkb_state = Xkb().xkb_state_new(connection.xkb_keymap);
   if (connection.xkb_state == nullptr || !Upload(Marked(person))) {
     ForgetKeyState();
@@ -157,8 +157,7 @@ std::string TextKeymap(const std::vector<uint32_t>& keysyms) {
     std::snprintf(line, sizeof line, "key <K%u> { [ 0x%x ] };\n", keycode, keysyms[i]);
     symbols += line;
   }
-  return std::string("xkb_keymap {\n") + kOurKeymapMark + "-text\" {\nminimum = 8;\nmaximum = 255;\n" +
-         keycodes +
+  return std::string("xkb_keymap {\n") + kOurKeymapMark + "-text\" {\nminimum = 8;\nmaximum = 255;\n" + keycodes +
          "};\nxkb_types { include \"complete\" };\nxkb_compatibility { include \"complete\" };\n"
          "xkb_symbols {\n" +
          symbols + "};\n};\n";
@@ -203,8 +202,8 @@ bool KeyboardReady() {
   if (!Xkb().complete) return false;
   if (connection.keyboard == nullptr) {
     connection.keyboard =
-        korvel_wayland::Create(connection.keyboard_manager, keyboard_manager::kCreate, WlrootsProtocols().keyboard,
-                               1, {korvel_wayland::Object(connection.seat), korvel_wayland::NewObject()});
+        korvel_wayland::Create(connection.keyboard_manager, keyboard_manager::kCreate, WlrootsProtocols().keyboard, 1,
+                               {korvel_wayland::Object(connection.seat), korvel_wayland::NewObject()});
     if (connection.keyboard == nullptr) return false;
   }
   // A key may only follow a keymap.
@@ -219,10 +218,10 @@ void PressKey(uint16_t mac_code, bool down, CGEventFlags flags) {
   });
 }
 
-void TypeText(std::u16string_view text, bool after_carriage_return) {
+void TypeText(const std::vector<uint32_t>& code_points) {
   if (connection.uploaded == Connection::Uploaded::kPersonKeymap) HoldModifiers(0);
   std::vector<uint32_t> keysyms;
-  for (uint32_t code_point : korvel_platform::CodePoints(text, after_carriage_return)) {
+  for (uint32_t code_point : code_points) {
     keysyms.push_back(KeysymOf(code_point));
   }
   for (size_t at = 0; at < keysyms.size() && connection.keyboard != nullptr;) at = TypePart(keysyms, at);

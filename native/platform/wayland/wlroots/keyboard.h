@@ -3,7 +3,8 @@
 #ifndef KORVEL_PLATFORM_WAYLAND_WLROOTS_KEYBOARD_H_
 #define KORVEL_PLATFORM_WAYLAND_WLROOTS_KEYBOARD_H_
 
-#include <string_view>
+#include <cstdint>
+#include <vector>
 
 #include "connection.h"
 
@@ -16,9 +17,8 @@ bool KeyboardReady();
 // `flags` are held around its press.
 void PressKey(uint16_t mac_code, bool down, CGEventFlags flags);
 
-// Types each character of `text`; `after_carriage_return` carries a CR
-// that ended the previous piece.
-void TypeText(std::u16string_view text, bool after_carriage_return);
+// Types each character of a text.
+void TypeText(const std::vector<uint32_t>& code_points);
 
 // Lets go of every key and modifier we hold.
 void ReleaseKeys();

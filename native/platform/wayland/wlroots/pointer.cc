@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "../../common/evdev_keys.h"
+#include "../../linux/evdev_keys.h"
 #include "protocols.h"
 
 namespace korvel_wlroots {
@@ -25,10 +25,10 @@ constexpr double kStepLength = 15;
 constexpr size_t kRequestBytes = 28;  // the largest pointer request
 
 // False when the connection was lost making room.
-bool Room() { return Queue(kRequestBytes) && connection.pointer != nullptr; }
+bool RoomForRequest() { return Queue(kRequestBytes) && connection.pointer != nullptr; }
 
 void Frame() {
-  if (!Room()) return;
+  if (!RoomForRequest()) return;
   Send(connection.pointer, pointer::kFrame, {});
 }
 
@@ -43,12 +43,12 @@ CGRect PointerArea() {
 }
 
 void SendButton(uint32_t button, bool down) {
-  if (!Room()) return;
+  if (!RoomForRequest()) return;
   Send(connection.pointer, pointer::kButton, {Uint(EventTime()), Uint(button), Uint(down ? 1 : 0)});
   Frame();
 }
 
-uint32_t Along(double coordinate, double origin, double length) {
+uint32_t AxisPosition(double coordinate, double origin, double length) {
   return static_cast<uint32_t>(std::clamp(std::nearbyint((coordinate - origin) * kSteps), 0.0, length * kSteps));
 }
 
@@ -69,11 +69,11 @@ bool PointerReady() {
   const Argument seat = korvel_wayland::Object(connection.seat);
   const Argument output = korvel_wayland::Object(wanted);
   const uint32_t version = connection.pointer_manager_version;
-  connection.pointer =
-      version >= 2 ? Create(connection.pointer_manager, pointer_manager::kCreateWithOutput,
-                            WlrootsProtocols().pointer, version, {seat, output, korvel_wayland::NewObject()})
-                   : Create(connection.pointer_manager, pointer_manager::kCreate,
-                            WlrootsProtocols().pointer, version, {seat, korvel_wayland::NewObject()});
+  connection.pointer = version >= 2
+                           ? Create(connection.pointer_manager, pointer_manager::kCreateWithOutput,
+                                    WlrootsProtocols().pointer, version, {seat, output, korvel_wayland::NewObject()})
+                           : Create(connection.pointer_manager, pointer_manager::kCreate, WlrootsProtocols().pointer,
+                                    version, {seat, korvel_wayland::NewObject()});
   connection.pointer_output = wanted;
   return connection.pointer != nullptr;
 }
@@ -81,16 +81,16 @@ bool PointerReady() {
 void MovePointer(CGPoint point) {
   const CGRect area = PointerArea();
   if (area.size.width <= 0 || area.size.height <= 0) return;
-  if (!Room()) return;
+  if (!RoomForRequest()) return;
   Send(connection.pointer, pointer::kMotionAbsolute,
-       {Uint(EventTime()), Uint(Along(point.x, area.origin.x, area.size.width)),
-        Uint(Along(point.y, area.origin.y, area.size.height)),
-        Uint(static_cast<uint32_t>(area.size.width * kSteps)),
-        Uint(static_cast<uint32_t>(area.size.height * kSteps))});
+       {Uint(EventTime()), Uint(AxisPosition(point.x, area.origin.x, area.size.width)),
+        Uint(AxisPosition(point.y, area.origin.y, area.size.height)),
+        Uint(static_cast<uint32_t>(area.size.width * kSteps)), Uint(static_cast<uint32_t>(area.size.height * kSteps))});
   Frame();
 }
 
-void PressButton(uint32_t button, bool down) {
+void PressButton(korvel_platform::Button pressed, bool down) {
+  const uint32_t button = korvel_platform::EvdevButton(pressed);
   if (!down && !connection.held_buttons.Holds(button)) return;
   SendButton(button, down);
   connection.held_buttons.Note(button, down);
@@ -100,11 +100,12 @@ void Scroll(int32_t lines) {
   if (lines == 0) return;
   // wl_pointer's vertical axis grows downwards.
   const int32_t steps = -lines;
-  if (!Room()) return;
+  if (!RoomForRequest()) return;
   Send(connection.pointer, pointer::kAxisSource, {Uint(kWheelSource)});
-  if (!Room()) return;
+  if (!RoomForRequest()) return;
   Send(connection.pointer, pointer::kAxisDiscrete,
-       {Uint(EventTime()), Uint(kVerticalAxis), korvel_wayland::Int(korvel_wayland::Fixed(steps * kStepLength)), korvel_wayland::Int(steps)});
+       {Uint(EventTime()), Uint(kVerticalAxis), korvel_wayland::Int(korvel_wayland::Fixed(steps * kStepLength)),
+        korvel_wayland::Int(steps)});
   Frame();
 }
 

@@ -3,6 +3,7 @@
 #ifndef KORVEL_PLATFORM_WAYLAND_WLROOTS_POINTER_H_
 #define KORVEL_PLATFORM_WAYLAND_WLROOTS_POINTER_H_
 
+#include "../../route.h"
 #include "connection.h"
 
 namespace korvel_wlroots {
@@ -13,8 +14,7 @@ bool PointerReady();
 
 // `point` in the layout's logical coordinates.
 void MovePointer(CGPoint point);
-// `button` is an evdev button code.
-void PressButton(uint32_t button, bool down);
+void PressButton(korvel_platform::Button button, bool down);
 // Positive lines scroll up.
 void Scroll(int32_t lines);
 void ReleaseButtons();

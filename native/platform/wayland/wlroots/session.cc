@@ -1,9 +1,10 @@
-#include "session.h"
-
+// The wlroots route for the Linux chooser: the compositor's virtual pointer
+// and keyboard protocols, with no permission prompt.
 #include <mutex>
 
 #include "../../common/clock.h"
-#include "../play.h"
+#include "../../linux/backend.h"
+#include "../../route.h"
 #include "connection.h"
 #include "keyboard.h"
 #include "pointer.h"
@@ -12,25 +13,21 @@ namespace korvel_wlroots {
 namespace {
 
 std::mutex mutex;
-bool after_carriage_return = false;
 korvel_platform::Pace reads(korvel_platform::kReadSeconds);
+korvel_platform::Route route({MovePointer, PressButton, Scroll, PressKey, TypeText});
 
 // Connected with both devices ready. Every command asks for trust first,
 // which takes in what the compositor has told us since the last one.
-bool Up() {
+bool DevicesReady() {
   if (Connect() != Reach::kReady) return false;
   const bool fresh = connection.pointer == nullptr || connection.keyboard == nullptr;
   if (!PointerReady() || !KeyboardReady()) {
-    Forget();
+    Disconnect();
     return false;
   }
   // New devices are the compositor's before we answer that input works.
   return !fresh || RoundTrip();
 }
-
-constexpr korvel_wayland::Route kRoute = {MovePointer, PressButton, Scroll, PressKey, TypeText};
-
-}  // namespace
 
 korvel_linux::Offer Offered() {
   std::lock_guard<std::mutex> lock(mutex);
@@ -51,20 +48,20 @@ bool Trusted() {
   // one is tried. Reading at most every few milliseconds keeps a burst of
   // commands at one write each.
   if (connection.display != nullptr && reads.Due()) TakeInEvents();
-  return Up();
+  return DevicesReady();
 }
 
 CGRect MainDisplayBounds() {
   std::lock_guard<std::mutex> lock(mutex);
-  if (!Up()) return CGRect{};
+  if (!DevicesReady()) return CGRect{};
   const Output* main = MainOutput();
   return main != nullptr ? BoundsOf(*main) : CGRect{};
 }
 
 void PlayEvent(const __CGEvent& event) {
   std::lock_guard<std::mutex> lock(mutex);
-  if (!Up()) return;
-  korvel_wayland::Play(kRoute, event, after_carriage_return);
+  if (!DevicesReady()) return;
+  route.Play(event);
   Flush();
 }
 
@@ -75,7 +72,23 @@ void Teardown() {
   ReleaseKeys();
   // The compositor has our releases before our devices go.
   RoundTrip();
-  Forget();
+  Disconnect();
 }
 
+}  // namespace
 }  // namespace korvel_wlroots
+
+namespace korvel_linux {
+
+const Backend& WlrootsBackend() {
+  static const Backend backend = {"wlroots",
+                                  korvel_wlroots::Offered,
+                                  korvel_wlroots::Trusted,
+                                  korvel_wlroots::Trusted,
+                                  korvel_wlroots::MainDisplayBounds,
+                                  korvel_wlroots::PlayEvent,
+                                  korvel_wlroots::Teardown};
+  return backend;
+}
+
+}  // namespace korvel_linux

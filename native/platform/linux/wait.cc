@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <cmath>
 
-#include "clock.h"
+#include "../common/clock.h"
 
 namespace korvel_platform {
 

@@ -2,14 +2,13 @@
 // controls under `platform`.
 #include <napi.h>
 
-#include "../../input/module.h"
+#include "../../input/face.h"
 #include "../events.h"
 #include "recorder.h"
 
 namespace {
 
-Napi::Value ToJavaScript(Napi::Env env,
-                         const std::vector<korvel_recorder::Record>& records) {
+Napi::Value ToJavaScript(Napi::Env env, const std::vector<korvel_recorder::Record>& records) {
   using korvel_recorder::Field;
   Napi::Array list = Napi::Array::New(env, records.size());
   uint32_t index = 0;
@@ -26,8 +25,7 @@ Napi::Value ToJavaScript(Napi::Env env,
         case Field::Kind::String:
           // As a plain Value: Set would turn a String back into a
           // std::string first, and UTF-8 cannot hold a lone surrogate.
-          entry.Set(field.name,
-                    Napi::Value(Napi::String::New(env, field.string)));
+          entry.Set(field.name, Napi::Value(Napi::String::New(env, field.string)));
           break;
         case Field::Kind::Null:
           entry.Set(field.name, env.Null());
@@ -39,17 +37,12 @@ Napi::Value ToJavaScript(Napi::Env env,
   return list;
 }
 
-Napi::Value Calls(const Napi::CallbackInfo& info) {
-  return ToJavaScript(info.Env(), korvel_recorder::Calls());
-}
+Napi::Value Calls(const Napi::CallbackInfo& info) { return ToJavaScript(info.Env(), korvel_recorder::Calls()); }
 
-Napi::Value Posted(const Napi::CallbackInfo& info) {
-  return ToJavaScript(info.Env(), korvel_recorder::Posted());
-}
+Napi::Value Posted(const Napi::CallbackInfo& info) { return ToJavaScript(info.Env(), korvel_recorder::Posted()); }
 
 Napi::Value Outstanding(const Napi::CallbackInfo& info) {
-  return Napi::Number::New(info.Env(),
-                           static_cast<double>(korvel_platform::LiveObjects()));
+  return Napi::Number::New(info.Env(), static_cast<double>(korvel_platform::LiveObjects()));
 }
 
 Napi::Value Reset(const Napi::CallbackInfo& info) {

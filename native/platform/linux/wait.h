@@ -1,7 +1,7 @@
 // Bounded waits on a descriptor, against deadlines on the clock of
 // clock.h: every wait a Linux backend makes for its server goes through here.
-#ifndef KORVEL_PLATFORM_COMMON_WAIT_H_
-#define KORVEL_PLATFORM_COMMON_WAIT_H_
+#ifndef KORVEL_PLATFORM_LINUX_WAIT_H_
+#define KORVEL_PLATFORM_LINUX_WAIT_H_
 
 namespace korvel_platform {
 
@@ -15,4 +15,4 @@ short WaitUntil(int fd, short events, double deadline);
 
 }  // namespace korvel_platform
 
-#endif  // KORVEL_PLATFORM_COMMON_WAIT_H_
+#endif  // KORVEL_PLATFORM_LINUX_WAIT_H_

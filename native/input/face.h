@@ -1,6 +1,6 @@
 // Registration of the three functions the host application calls.
-#ifndef KORVEL_INPUT_MODULE_H_
-#define KORVEL_INPUT_MODULE_H_
+#ifndef KORVEL_INPUT_FACE_H_
+#define KORVEL_INPUT_FACE_H_
 
 #include <napi.h>
 
@@ -11,4 +11,4 @@ Napi::Object RegisterInput(Napi::Env env, Napi::Object exports);
 
 }  // namespace korvel
 
-#endif  // KORVEL_INPUT_MODULE_H_
+#endif  // KORVEL_INPUT_FACE_H_

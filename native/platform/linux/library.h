@@ -1,7 +1,9 @@
 // System libraries loaded at run time, so that the module loads where they
-// are missing and the backend that needs them refuses instead.
-#ifndef KORVEL_PLATFORM_COMMON_LIBRARY_H_
-#define KORVEL_PLATFORM_COMMON_LIBRARY_H_
+// are missing and the backend that needs them refuses instead. Every
+// loader of ours lists the calls it makes as an X-macro list and resolves
+// exactly those: a symbol we never call must never switch a route off.
+#ifndef KORVEL_PLATFORM_LINUX_LIBRARY_H_
+#define KORVEL_PLATFORM_LINUX_LIBRARY_H_
 
 #include <dlfcn.h>
 
@@ -17,10 +19,10 @@ bool Resolve(void* handle, const char* name, Pointer& pointer) {
   return pointer != nullptr;
 }
 
-// A library whose calls are all found by `resolve_all(handle, library)`,
-// which answers whether every one was.
+// A library of one shared object whose calls are all found by
+// `resolve_all(handle, library)`, which answers whether every one was.
 template <typename Library, typename ResolveAll>
-Library LoadCalls(const char* soname, const ResolveAll& resolve_all) {
+Library LoadLibrary(const char* soname, const ResolveAll& resolve_all) {
   Library library;
   library.complete = resolve_all(OpenLibrary(soname), library);
   return library;
@@ -28,9 +30,11 @@ Library LoadCalls(const char* soname, const ResolveAll& resolve_all) {
 
 }  // namespace korvel_platform
 
-// For X-macro lists of calls (result, name, parameters): resolves one into
-// `library.name` from `handle`, and clears `complete` when it is missing.
+// For X-macro lists of calls (result, name, parameters): the pointer a
+// library record holds for one, and its resolution into `library.name`
+// from `handle`, which clears `complete` when it is missing.
+#define KORVEL_CALL_POINTER(result, name, parameters) result(*name) parameters = nullptr;
 #define KORVEL_RESOLVE_CALL(result, name, parameters) \
   complete = korvel_platform::Resolve(handle, #name, library.name) && complete;
 
-#endif  // KORVEL_PLATFORM_COMMON_LIBRARY_H_
+#endif  // KORVEL_PLATFORM_LINUX_LIBRARY_H_

@@ -1,19 +1,18 @@
-#include "module.h"
+#include "face.h"
 
 #include <atomic>
 #include <cstring>
 #include <string>
 
+#include "../handler.h"
 #include "../keyboard/keyboard.h"
 #include "../platform/platform.h"
 #include "../pointer/pointer.h"
-#include "handler.h"
 
 namespace korvel {
 namespace {
 
-constexpr char kFailureMessage[] =
-    "Controle inativo ou recusado pelo sistema operacional.";
+constexpr char kFailureMessage[] = "Controle inativo ou recusado pelo sistema operacional.";
 
 // One switch for the whole process: every worker thread that loads the
 // module shares this one copy of it.
@@ -25,17 +24,14 @@ struct Command {
 };
 
 constexpr Command kCommands[] = {
-    {"move", Move}, {"click", Click}, {"drag", Drag},
-    {"scroll", Scroll}, {"text", Text}, {"key", Key},
+    {"move", Move}, {"click", Click}, {"drag", Drag}, {"scroll", Scroll}, {"text", Text}, {"key", Key},
 };
 
 Napi::Value Prepare(const Napi::CallbackInfo& info) {
   const void* keys[] = {kAXTrustedCheckOptionPrompt};
   const void* values[] = {kCFBooleanTrue};
-  CFDictionaryRef options =
-      CFDictionaryCreate(kCFAllocatorDefault, keys, values, 1,
-                         &kCFTypeDictionaryKeyCallBacks,
-                         &kCFTypeDictionaryValueCallBacks);
+  CFDictionaryRef options = CFDictionaryCreate(kCFAllocatorDefault, keys, values, 1, &kCFTypeDictionaryKeyCallBacks,
+                                               &kCFTypeDictionaryValueCallBacks);
   // Without the dictionary there is no prompt, but the answer is still true.
   const Boolean trusted = AXIsProcessTrustedWithOptions(options);
   if (options != nullptr) CFRelease(options);
@@ -43,8 +39,7 @@ Napi::Value Prepare(const Napi::CallbackInfo& info) {
 }
 
 Napi::Value Enable(const Napi::CallbackInfo& info) {
-  const bool on = info.Length() == 1 && info[0].Type() == napi_boolean &&
-                  info[0].As<Napi::Boolean>().Value();
+  const bool on = info.Length() == 1 && info[0].Type() == napi_boolean && info[0].As<Napi::Boolean>().Value();
   enabled.store(on);
   return info.Env().Undefined();
 }
@@ -62,8 +57,7 @@ Handler Select(const Napi::Object& command) {
   if (type.Type() != napi_string) return nullptr;
   const std::string name = type.As<Napi::String>().Utf8Value();
   for (const Command& known : kCommands) {
-    if (name.size() == std::strlen(known.type) &&
-        std::memcmp(name.data(), known.type, name.size()) == 0) {
+    if (name.size() == std::strlen(known.type) && std::memcmp(name.data(), known.type, name.size()) == 0) {
       return known.handler;
     }
   }
@@ -82,8 +76,7 @@ Napi::Value Event(const Napi::CallbackInfo& info) {
   // A getter's exception already pending is the one the caller receives:
   // the runtime takes no second throw.
   if (!Carry(info) && !env.IsExceptionPending()) {
-    Napi::Error::New(env, kFailureMessage)
-        .ThrowAsJavaScriptException();
+    Napi::Error::New(env, kFailureMessage).ThrowAsJavaScriptException();
   }
   return env.Undefined();
 }

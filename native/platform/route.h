@@ -1,0 +1,52 @@
+// The one way a posted event becomes input on every backend of ours (X11,
+// wlroots, the portal, Windows): a backend says what it does for each
+// intent (a move, a button, the wheel, a key, text), and the route turns
+// each Quartz-shaped event into those intents. The rule that a carriage
+// return ending one text and a line feed starting the next are one line
+// end lives here too, once.
+#ifndef KORVEL_PLATFORM_ROUTE_H_
+#define KORVEL_PLATFORM_ROUTE_H_
+
+#include <cstdint>
+#include <vector>
+
+#include "events.h"
+
+namespace korvel_platform {
+
+enum class Button { kLeft, kRight };
+
+struct Intents {
+  void (*move)(CGPoint point);
+  // After the move to where it is pressed or released.
+  void (*button)(Button button, bool down);
+  // Positive lines scroll up, as on the Mac.
+  void (*scroll)(int32_t lines);
+  // A physical key by its Mac key code, with the modifiers of `flags` held
+  // around it.
+  void (*key)(uint16_t mac_code, bool down, CGEventFlags flags);
+  // The characters of a text (CodePoints of common/text.h), once per text.
+  void (*text)(const std::vector<uint32_t>& code_points);
+};
+
+// Plays events through one backend's intents. Not thread-safe: each backend
+// plays under its own lock.
+class Route {
+ public:
+  explicit constexpr Route(const Intents& intents) : intents_(intents) {}
+
+  void Play(const __CGEvent& event);
+  // The backend starts afresh (a new connection): no text ran before.
+  void Restart() { after_carriage_return_ = false; }
+
+ private:
+  void PlayMouse(const __CGEvent& event);
+  void PlayKey(const __CGEvent& event);
+
+  const Intents intents_;
+  bool after_carriage_return_ = false;
+};
+
+}  // namespace korvel_platform
+
+#endif  // KORVEL_PLATFORM_ROUTE_H_
