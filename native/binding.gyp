@@ -115,6 +115,8 @@
             "platform/x11/input.cc",
             "platform/x11/owners.cc",
             "platform/x11/spare_keys.cc",
+            "platform/x11/keyboard_state.cc",
+            "platform/x11/notifications.cc",
             "platform/x11/pointer.cc",
             "platform/x11/keys.cc",
             "platform/x11/session.cc"

@@ -11,6 +11,10 @@ namespace {
 // by hand (xrandr --setmonitor): those are picked up within this time.
 constexpr double kBoundsLifetimeSeconds = 1;
 
+bool bounds_known = false;
+double bounds_read_at = 0;
+CGRect bounds{};
+
 CGRect Rect(int x, int y, unsigned width, unsigned height) {
   return CGRect{{static_cast<double>(x), static_cast<double>(y)},
                 {static_cast<double>(width), static_cast<double>(height)}};
@@ -19,19 +23,19 @@ CGRect Rect(int x, int y, unsigned width, unsigned height) {
 bool PrimaryOutputBounds(CGRect& bounds) {
   const XcbLibrary& xcb = Xcb();
   auto* primary = static_cast<xcb_randr_get_output_primary_reply_t*>(
-      Await(xcb.xcb_randr_get_output_primary(session.connection, session.root)));
+      Await(xcb.xcb_randr_get_output_primary(Server().connection, Server().root)));
   if (primary == nullptr) return false;
   const xcb_randr_output_t output = primary->output;
   std::free(primary);
   if (output == XCB_NONE) return false;
   auto* info = static_cast<xcb_randr_get_output_info_reply_t*>(
-      Await(xcb.xcb_randr_get_output_info(session.connection, output, XCB_CURRENT_TIME)));
+      Await(xcb.xcb_randr_get_output_info(Server().connection, output, XCB_CURRENT_TIME)));
   if (info == nullptr) return false;
   const xcb_randr_crtc_t crtc = info->crtc;
   std::free(info);
   if (crtc == XCB_NONE) return false;
   auto* mode = static_cast<xcb_randr_get_crtc_info_reply_t*>(
-      Await(xcb.xcb_randr_get_crtc_info(session.connection, crtc, XCB_CURRENT_TIME)));
+      Await(xcb.xcb_randr_get_crtc_info(Server().connection, crtc, XCB_CURRENT_TIME)));
   if (mode == nullptr) return false;
   const bool shown = mode->width > 0 && mode->height > 0;
   if (shown) bounds = Rect(mode->x, mode->y, mode->width, mode->height);
@@ -43,9 +47,9 @@ CGRect QueryBounds() {
   const XcbLibrary& xcb = Xcb();
   bool have_first = false;
   CGRect first{};
-  if (session.monitors) {
+  if (Server().monitors) {
     auto* reply = static_cast<xcb_randr_get_monitors_reply_t*>(
-        Await(xcb.xcb_randr_get_monitors(session.connection, session.root, 1)));
+        Await(xcb.xcb_randr_get_monitors(Server().connection, Server().root, 1)));
     if (reply != nullptr) {
       bool found = false;
       CGRect primary{};
@@ -65,12 +69,12 @@ CGRect QueryBounds() {
     }
   }
   CGRect output{};
-  if (session.connection != nullptr && session.primary_output && PrimaryOutputBounds(output)) {
+  if (Server().connection != nullptr && Server().primary_output && PrimaryOutputBounds(output)) {
     return output;
   }
   if (have_first) return first;
-  if (session.connection == nullptr) return CGRect{};
-  auto* root = static_cast<xcb_get_geometry_reply_t*>(Await(xcb.xcb_get_geometry(session.connection, session.root)));
+  if (Server().connection == nullptr) return CGRect{};
+  auto* root = static_cast<xcb_get_geometry_reply_t*>(Await(xcb.xcb_get_geometry(Server().connection, Server().root)));
   if (root == nullptr) return CGRect{};
   const CGRect whole = Rect(0, 0, root->width, root->height);
   std::free(root);
@@ -81,14 +85,22 @@ CGRect QueryBounds() {
 
 CGRect MainDisplay() {
   const double now = Now();
-  if (!session.bounds_known || now - session.bounds_read_at > kBoundsLifetimeSeconds) {
-    const CGRect bounds = QueryBounds();
-    if (session.connection == nullptr) return CGRect{};
-    session.bounds = bounds;
-    session.bounds_known = true;
-    session.bounds_read_at = now;
+  if (!bounds_known || now - bounds_read_at > kBoundsLifetimeSeconds) {
+    const CGRect read = QueryBounds();
+    if (Server().connection == nullptr) return CGRect{};
+    bounds = read;
+    bounds_known = true;
+    bounds_read_at = now;
   }
-  return session.bounds;
+  return bounds;
+}
+
+void BoundsChanged() { bounds_known = false; }
+
+void ForgetBounds() {
+  bounds_known = false;
+  bounds_read_at = 0;
+  bounds = CGRect{};
 }
 
 }  // namespace korvel_x11

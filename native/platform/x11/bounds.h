@@ -12,6 +12,10 @@ namespace korvel_x11 {
 // nobody). Zero when the server does not answer.
 CGRect MainDisplay();
 
+// RandR told of a change: read the bounds again at the next look.
+void BoundsChanged();
+void ForgetBounds();
+
 }  // namespace korvel_x11
 
 #endif  // KORVEL_PLATFORM_X11_BOUNDS_H_

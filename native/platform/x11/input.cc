@@ -6,6 +6,8 @@
 #include <limits>
 
 #include "connection.h"
+#include "keyboard_state.h"
+#include "keymap.h"
 
 namespace korvel_x11 {
 namespace {
@@ -19,10 +21,21 @@ constexpr double kMostClientLagSeconds = 3;
 constexpr size_t kLatchLockBytes = 16;
 constexpr size_t kKeyMappingBytes = 16;
 
+Held held;
+double clients_done_at = 0;
+
 void FakeInput(uint8_t type, uint8_t detail, xcb_window_t window, int16_t x, int16_t y) {
-  if (session.connection == nullptr) return;
+  if (Server().connection == nullptr) return;
   Queue(kFakeInputBytes);
-  Xcb().xcb_test_fake_input(session.connection, type, detail, XCB_CURRENT_TIME, window, x, y, 0);
+  Xcb().xcb_test_fake_input(Server().connection, type, detail, XCB_CURRENT_TIME, window, x, y, 0);
+}
+
+void LockCaps(bool locked) {
+  if (Server().connection == nullptr) return;
+  Queue(kLatchLockBytes);
+  const xcb_void_cookie_t request = Xcb().xcb_xkb_latch_lock_state(
+      Server().connection, XCB_XKB_ID_USE_CORE_KBD, XCB_MOD_MASK_LOCK, locked ? XCB_MOD_MASK_LOCK : 0, 0, 0, 0, 0, 0);
+  NoteCapsRequest(locked, static_cast<uint16_t>(request.sequence));
 }
 
 int16_t Pixel(double coordinate) {
@@ -31,24 +44,34 @@ int16_t Pixel(double coordinate) {
                                          static_cast<double>(std::numeric_limits<int16_t>::max())));
 }
 
-}  // namespace
-
-void FakeKey(xcb_keycode_t keycode, bool down) {
-  if (keycode == 0) return;
+void SendKey(xcb_keycode_t keycode, bool down) {
   FakeInput(down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, keycode, XCB_NONE, 0, 0);
-  session.held_keys.Note(keycode, down);
-  session.record_stale = true;
   if (down) {
     const double now = Now();
-    session.clients_done_at =
-        std::min(std::max(session.clients_done_at, now) + kClientKeySeconds, now + kMostClientLagSeconds);
+    clients_done_at = std::min(std::max(clients_done_at, now) + kClientKeySeconds, now + kMostClientLagSeconds);
   }
 }
 
-void FakeButton(uint8_t button, bool down) {
+void SendButton(uint8_t button, bool down) {
   FakeInput(down ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE, button, XCB_NONE, 0, 0);
-  session.held_buttons.Note(button, down);
-  session.record_stale = true;
+}
+
+}  // namespace
+
+const Held& HeldNow() { return held; }
+double ClientsDoneAt() { return clients_done_at; }
+
+void FakeKey(xcb_keycode_t keycode, bool down) {
+  if (keycode == 0) return;
+  SendKey(keycode, down);
+  held.keys.Note(keycode, down);
+  ++held.version;
+}
+
+void FakeButton(uint8_t button, bool down) {
+  SendButton(button, down);
+  held.buttons.Note(button, down);
+  ++held.version;
 }
 
 // XTest moves the pointer within the screen it is on (or by a layout of
@@ -56,13 +79,13 @@ void FakeButton(uint8_t button, bool down) {
 bool WarpedOntoOurScreen(int16_t x, int16_t y) {
   const XcbLibrary& xcb = Xcb();
   auto* pointer =
-      static_cast<xcb_query_pointer_reply_t*>(Await(xcb.xcb_query_pointer(session.connection, session.root)));
+      static_cast<xcb_query_pointer_reply_t*>(Await(xcb.xcb_query_pointer(Server().connection, Server().root)));
   if (pointer == nullptr) return false;
   const bool elsewhere = !pointer->same_screen;
   std::free(pointer);
   if (elsewhere) {
     Queue(24);
-    xcb.xcb_warp_pointer(session.connection, XCB_NONE, session.root, 0, 0, 0, 0, x, y);
+    xcb.xcb_warp_pointer(Server().connection, XCB_NONE, Server().root, 0, 0, 0, 0, x, y);
   }
   return elsewhere;
 }
@@ -70,8 +93,8 @@ bool WarpedOntoOurScreen(int16_t x, int16_t y) {
 void FakeMotion(CGPoint point) {
   const int16_t x = Pixel(point.x);
   const int16_t y = Pixel(point.y);
-  if (session.other_screens && WarpedOntoOurScreen(x, y)) return;
-  FakeInput(XCB_MOTION_NOTIFY, 0, session.root, x, y);
+  if (Server().other_screens && WarpedOntoOurScreen(x, y)) return;
+  FakeInput(XCB_MOTION_NOTIFY, 0, Server().root, x, y);
 }
 
 void Tap(xcb_keycode_t keycode) {
@@ -80,40 +103,56 @@ void Tap(xcb_keycode_t keycode) {
 }
 
 void HoldModifiers(CGEventFlags flags) {
-  korvel_platform::MatchModifiers(flags, session.held_modifiers, [](Modifier modifier, bool down) {
-    FakeKey(session.keymap.modifiers[modifier], down);
+  korvel_platform::MatchModifiers(flags, held.modifiers, [](Modifier modifier, bool down) {
+    FakeKey(CurrentKeymap().modifiers[modifier], down);
     return true;
   });
 }
 
 void MapKeycode(xcb_keycode_t keycode, uint32_t unshifted, uint32_t shifted) {
-  if (session.connection == nullptr) return;
+  if (Server().connection == nullptr) return;
   const xcb_keysym_t both[2] = {unshifted != 0 ? unshifted : shifted, shifted != 0 ? shifted : unshifted};
   Queue(kKeyMappingBytes);
-  Xcb().xcb_change_keyboard_mapping(session.connection, 1, keycode, 2, both);
+  Xcb().xcb_change_keyboard_mapping(Server().connection, 1, keycode, 2, both);
 }
 
-void LockCaps(bool locked) {
-  if (session.connection == nullptr) return;
-  Queue(kLatchLockBytes);
-  const xcb_void_cookie_t request = Xcb().xcb_xkb_latch_lock_state(
-      session.connection, XCB_XKB_ID_USE_CORE_KBD, XCB_MOD_MASK_LOCK, locked ? XCB_MOD_MASK_LOCK : 0, 0, 0, 0, 0, 0);
-  // The state is ours now; notifications sent before the server has
-  // handled this request tell an older one.
-  session.keyboard.caps_locked = locked;
-  session.caps_request = static_cast<uint16_t>(request.sequence);
-  session.caps_request_pending = true;
+void UnlockCapsForText() {
+  if (!KeyboardNow().caps_locked || held.caps_owed) return;
+  held.caps_owed = true;
+  ++held.version;
+  LockCaps(false);
+}
+
+void GiveCapsBack() {
+  if (!held.caps_owed) return;
+  LockCaps(true);
+  held.caps_owed = false;
+  ++held.version;
+}
+
+void ReleaseLeftBehind(const std::vector<uint32_t>& keys, const std::vector<uint32_t>& buttons, bool caps_owed) {
+  for (const uint32_t keycode : keys) {
+    if (keycode < 256) SendKey(static_cast<xcb_keycode_t>(keycode), false);
+  }
+  for (const uint32_t button : buttons) {
+    if (button < 256) SendButton(static_cast<uint8_t>(button), false);
+  }
+  if (caps_owed) LockCaps(true);
 }
 
 void ReleaseEverything() {
-  session.held_keys.ReleaseAll([](uint32_t keycode) { FakeKey(static_cast<xcb_keycode_t>(keycode), false); });
-  session.held_buttons.ReleaseAll([](uint32_t button) { FakeButton(static_cast<uint8_t>(button), false); });
-  session.held_modifiers = {};
-  if (session.caps_cleared) {
-    LockCaps(true);
-    session.caps_cleared = false;
-    session.record_stale = true;
-  }
+  held.keys.ReleaseAll([](uint32_t keycode) { SendKey(static_cast<xcb_keycode_t>(keycode), false); });
+  held.buttons.ReleaseAll([](uint32_t button) { SendButton(static_cast<uint8_t>(button), false); });
+  held.modifiers = {};
+  ++held.version;
+  GiveCapsBack();
+}
+
+void ForgetHeld() {
+  const unsigned version = held.version;
+  held = Held();
+  held.version = version + 1;
+  clients_done_at = 0;
 }
 
 }  // namespace korvel_x11

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "connection.h"
 
@@ -47,7 +48,7 @@ struct Names {
 
 // XKB's four-letter names of the physical keys.
 Names ReadNames() {
-  xcb_connection_t* connection = session.connection;
+  xcb_connection_t* connection = Server().connection;
   const XcbLibrary& xcb = Xcb();
   Names names;
   auto* reply = static_cast<xcb_xkb_get_names_reply_t*>(
@@ -91,7 +92,7 @@ struct Mapping {
 };
 
 Mapping ReadMapping() {
-  xcb_connection_t* connection = session.connection;
+  xcb_connection_t* connection = Server().connection;
   const XcbLibrary& xcb = Xcb();
   const xcb_setup_t* setup = xcb.xcb_get_setup(connection);
   Mapping mapping;
@@ -127,7 +128,7 @@ xcb_keycode_t Named(const Names& names, const char* xkb_name) {
 Keymap LoadKeymap(bool with_xkb, const std::vector<xcb_keycode_t>& ours) {
   const Names names = with_xkb ? ReadNames() : Names();
   // A server that did not answer has been let go.
-  if (session.connection == nullptr) return Keymap();
+  if (Server().connection == nullptr) return Keymap();
   Mapping mapping = ReadMapping();
   Keymap keymap;
   for (int i = 0; i < mapping.Count(); ++i) {
@@ -167,6 +168,28 @@ Keymap LoadKeymap(bool with_xkb, const std::vector<xcb_keycode_t>& ours) {
     if (empty) keymap.spare.push_back(keycode);
   }
   return keymap;
+}
+
+namespace {
+
+Keymap current;
+bool stale = true;
+
+}  // namespace
+
+const Keymap& CurrentKeymap() { return current; }
+bool KeymapStale() { return stale; }
+
+void SetCurrentKeymap(Keymap keymap) {
+  current = std::move(keymap);
+  stale = false;
+}
+
+void KeymapChanged() { stale = true; }
+
+void ForgetKeymap() {
+  current = Keymap();
+  stale = true;
 }
 
 }  // namespace korvel_x11

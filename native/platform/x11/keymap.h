@@ -46,6 +46,14 @@ using korvel_platform::KeysymFor;
 // keycodes in `ours` carry characters we mapped: they count as spare.
 Keymap LoadKeymap(bool with_xkb, const std::vector<xcb_keycode_t>& ours);
 
+// The keymap as we last read it, and whether the server has changed it
+// since (then it is read again before the next key).
+const Keymap& CurrentKeymap();
+bool KeymapStale();
+void SetCurrentKeymap(Keymap keymap);
+void KeymapChanged();
+void ForgetKeymap();
+
 }  // namespace korvel_x11
 
 #endif  // KORVEL_PLATFORM_X11_KEYMAP_H_

@@ -1,12 +1,14 @@
 #include "keys.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "../common/held.h"
 #include "../common/text.h"
 #include "connection.h"
 #include "input.h"
+#include "keyboard_state.h"
 #include "keymap.h"
 #include "spare_keys.h"
 
@@ -16,7 +18,7 @@ namespace {
 using korvel_platform::IsLineEnd;
 
 void TypeOnLayout(uint32_t code_point, size_t group) {
-  const Keymap& keymap = session.keymap;
+  const Keymap& keymap = CurrentKeymap();
   if (IsLineEnd(code_point)) return Tap(keymap.return_key);
   if (code_point == '\t') return Tap(keymap.tab_key);
   const KeyPlace& place = keymap.layout[group].at(KeysymFor(code_point));
@@ -27,8 +29,8 @@ void TypeOnLayout(uint32_t code_point, size_t group) {
 
 // The keymap as the server has it now; false once the connection is gone.
 bool KeymapCurrent() {
-  if (session.keymap_stale) ReloadKeymap();
-  return session.connection != nullptr;
+  if (KeymapStale()) ReloadKeymap();
+  return Server().connection != nullptr;
 }
 
 }  // namespace
@@ -36,22 +38,17 @@ bool KeymapCurrent() {
 void TypeText(const std::vector<uint32_t>& code_points) {
   if (!KeymapCurrent()) return;
   HoldModifiers(0);
-  const size_t group = session.keyboard.group;
+  const size_t group = KeyboardNow().group;
   // What each character needs a spare key for; 0 where the layout types it.
   std::vector<uint32_t> spare_keysyms(code_points.size());
-  const auto& layout = session.keymap.layout[group];
+  const auto& layout = CurrentKeymap().layout[group];
   for (size_t i = 0; i < code_points.size(); ++i) {
     const uint32_t code_point = code_points[i];
     if (IsLineEnd(code_point) || code_point == '\t') continue;
     const uint32_t keysym = KeysymFor(code_point);
     if (layout.find(keysym) == layout.end()) spare_keysyms[i] = keysym;
   }
-  // Caps Lock would turn typed letters to capitals: off while typing.
-  if (session.keyboard.caps_locked && !session.caps_cleared) {
-    session.caps_cleared = true;
-    session.record_stale = true;
-    LockCaps(false);
-  }
+  UnlockCapsForText();
   // The keys a text needs are mapped before its first character goes out:
   // a client that reads its keymap only when it handles its first key
   // press then reads them with it, instead of racing our mapping.
@@ -61,37 +58,35 @@ void TypeText(const std::vector<uint32_t>& code_points) {
       std::find_if(spare_keysyms.begin(), spare_keysyms.end(), [](uint32_t keysym) { return keysym != 0; }) -
       spare_keysyms.begin());
   SpareKey* const first_key = first_spare < spare_keysyms.size() ? SpareKeyFor(spare_keysyms, first_spare) : nullptr;
-  for (size_t i = 0; i < code_points.size() && session.connection != nullptr; ++i) {
+  const xcb_keycode_t shift = CurrentKeymap().modifiers[kShift];
+  for (size_t i = 0; i < code_points.size() && Server().connection != nullptr; ++i) {
     if (spare_keysyms[i] == 0) {
       TypeOnLayout(code_points[i], group);
     } else if (SpareKey* key = i == first_spare ? first_key : SpareKeyFor(spare_keysyms, i)) {
-      if (key->level == 1) FakeKey(session.keymap.modifiers[kShift], true);
+      if (key->level == 1) FakeKey(shift, true);
       Tap(key->keycode);
-      if (key->level == 1) FakeKey(session.keymap.modifiers[kShift], false);
+      if (key->level == 1) FakeKey(shift, false);
       NotePress(*key);
     }
   }
-  if (session.caps_cleared) {
-    LockCaps(true);
-    session.caps_cleared = false;
-    session.record_stale = true;
-  }
+  GiveCapsBack();
 }
 
 void ReloadKeymap() {
   std::vector<xcb_keycode_t> ours;
-  for (const SpareKey& key : session.spare) {
+  for (const SpareKey& key : OurSpareKeys()) {
     if (key.level == 0) ours.push_back(key.keycode);
   }
-  session.keymap = LoadKeymap(session.xkb, ours);
-  if (session.connection == nullptr) return;
+  Keymap loaded = LoadKeymap(Server().xkb, ours);
+  if (Server().connection == nullptr) return;
+  SetCurrentKeymap(std::move(loaded));
   KeepSpareKeys();
-  session.keymap_stale = false;
 }
 
 void PressKey(uint16_t mac_code, bool down, CGEventFlags flags) {
   if (!KeymapCurrent()) return;
-  const xcb_keycode_t keycode = mac_code < session.keymap.by_mac_code.size() ? session.keymap.by_mac_code[mac_code] : 0;
+  const Keymap& keymap = CurrentKeymap();
+  const xcb_keycode_t keycode = mac_code < keymap.by_mac_code.size() ? keymap.by_mac_code[mac_code] : 0;
   korvel_platform::PressAmidModifiers(down, flags, HoldModifiers,
                                       [keycode](bool key_down) { FakeKey(keycode, key_down); });
 }

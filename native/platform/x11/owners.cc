@@ -8,6 +8,8 @@
 
 #include "connection.h"
 #include "input.h"
+#include "keymap.h"
+#include "spare_keys.h"
 
 namespace korvel_x11 {
 namespace {
@@ -18,6 +20,19 @@ constexpr uint32_t kRecordVersion = 1;
 constexpr uint32_t kCapsClearedFlag = 1;
 constexpr uint32_t kLongestProperty = 4096;  // in 32-bit units
 
+// Our part of the display-wide record: our window, which lives exactly as
+// long as we are connected, and the root window properties of the record.
+xcb_window_t owner = 0;
+xcb_atom_t owners_atom = 0;
+xcb_atom_t record_atom = 0;
+std::vector<uint32_t> recorded;  // what the record says now
+// The versions of what we hold that it says, and whether it was never
+// written under this name.
+unsigned recorded_held = 0;
+unsigned recorded_spare = 0;
+bool record_unwritten = true;
+bool others_hold_spare_keys = false;  // as the last look at the record saw
+
 struct Record {
   bool caps_cleared = false;
   std::vector<uint32_t> spare;
@@ -26,10 +41,11 @@ struct Record {
 };
 
 std::vector<uint32_t> Encode() {
-  std::vector<uint32_t> out{kRecordVersion, session.caps_cleared ? kCapsClearedFlag : 0};
+  const Held& held = HeldNow();
+  std::vector<uint32_t> out{kRecordVersion, held.caps_owed ? kCapsClearedFlag : 0};
   const size_t count_at = out.size();
   out.push_back(0);
-  for (const SpareKey& key : session.spare) {
+  for (const SpareKey& key : OurSpareKeys()) {
     if (key.level == 0) out.push_back(key.keycode);
   }
   out[count_at] = static_cast<uint32_t>(out.size() - count_at - 1);
@@ -37,8 +53,8 @@ std::vector<uint32_t> Encode() {
     out.push_back(static_cast<uint32_t>(held.codes().size()));
     out.insert(out.end(), held.codes().begin(), held.codes().end());
   };
-  list(session.held_keys);
-  list(session.held_buttons);
+  list(held.keys);
+  list(held.buttons);
   return out;
 }
 
@@ -61,7 +77,7 @@ std::string RecordName(xcb_window_t owner) {
 }
 
 xcb_intern_atom_cookie_t AskAtom(const std::string& name) {
-  return Xcb().xcb_intern_atom(session.connection, 0, static_cast<uint16_t>(name.size()), name.c_str());
+  return Xcb().xcb_intern_atom(Server().connection, 0, static_cast<uint16_t>(name.size()), name.c_str());
 }
 
 xcb_atom_t AtomOf(xcb_intern_atom_cookie_t cookie) {
@@ -72,7 +88,7 @@ xcb_atom_t AtomOf(xcb_intern_atom_cookie_t cookie) {
 }
 
 xcb_get_property_cookie_t AskProperty(xcb_atom_t atom, xcb_window_t window = 0) {
-  return Xcb().xcb_get_property(session.connection, 0, window != 0 ? window : session.root, atom,
+  return Xcb().xcb_get_property(Server().connection, 0, window != 0 ? window : Server().root, atom,
                                 XCB_GET_PROPERTY_TYPE_ANY, 0, kLongestProperty);
 }
 
@@ -90,59 +106,47 @@ std::vector<uint32_t> PropertyOf(xcb_get_property_cookie_t cookie) {
 
 // Counted without the flush check of Queue: flushing writes the record.
 void WriteProperty(xcb_atom_t atom, xcb_atom_t type, const std::vector<uint32_t>& values) {
-  session.queued_bytes += 24 + 4 * values.size();
-  Xcb().xcb_change_property(session.connection, XCB_PROP_MODE_REPLACE, session.root, atom, type, 32,
+  QueueWhileFlushing(24 + 4 * values.size());
+  Xcb().xcb_change_property(Server().connection, XCB_PROP_MODE_REPLACE, Server().root, atom, type, 32,
                             static_cast<uint32_t>(values.size()), values.data());
 }
 
 // What a process that is gone left: let go of it, and its spare keys are
 // cleared for whoever needs one.
 void Repair(const Record& record, std::vector<xcb_keycode_t>& freed) {
-  for (const uint32_t keycode : record.keys) {
-    if (keycode < 256) FakeKey(static_cast<xcb_keycode_t>(keycode), false);
-  }
-  for (const uint32_t button : record.buttons) {
-    if (button < 256) FakeButton(static_cast<uint8_t>(button), false);
-  }
-  if (record.caps_cleared) LockCaps(true);
+  ReleaseLeftBehind(record.keys, record.buttons, record.caps_cleared);
   for (const uint32_t keycode : record.spare) {
     if (keycode < 8 || keycode > 255) continue;
     MapKeycode(static_cast<xcb_keycode_t>(keycode), 0, 0);
     freed.push_back(static_cast<xcb_keycode_t>(keycode));
   }
-  // Releasing their keys is not ours to remember.
-  session.held_keys.Clear();
-  session.held_buttons.Clear();
 }
 
 // Under a server grab, so that no other process reads or claims meanwhile:
-// repairs what gone owners left, and claims spare keycodes for up to
-// `wanted` characters.
+// repairs what gone owners left, and claims up to `wanted` spare keycodes
+// for `adopt`.
 // At our first look, a record under our own window's number is a gone
 // process's: the server hands a freed client's numbers to the next.
-std::vector<xcb_keycode_t> Survey(size_t wanted, xcb_atom_t joining_as = 0) {
+void Survey(size_t wanted, void (*adopt)(const std::vector<xcb_keycode_t>&), xcb_atom_t joining_as = 0) {
   const XcbLibrary& xcb = Xcb();
-  std::vector<xcb_keycode_t> claimed;
-  const auto kept_keys = session.held_keys;
-  const auto kept_buttons = session.held_buttons;
-  xcb.xcb_grab_server(session.connection);
-  std::vector<uint32_t> owners = PropertyOf(AskProperty(session.owners_atom));
-  owners.erase(std::remove(owners.begin(), owners.end(), session.owner), owners.end());
+  xcb.xcb_grab_server(Server().connection);
+  std::vector<uint32_t> owners = PropertyOf(AskProperty(owners_atom));
+  owners.erase(std::remove(owners.begin(), owners.end(), owner), owners.end());
   std::vector<xcb_intern_atom_cookie_t> atom_cookies;
   std::vector<xcb_get_property_cookie_t> alive_cookies;
   for (const uint32_t owner : owners) {
     atom_cookies.push_back(AskAtom(RecordName(owner)));
     // Our mark on the window: a window of another client that came to have
     // the same number does not count.
-    alive_cookies.push_back(AskProperty(session.owners_atom, owner));
+    alive_cookies.push_back(AskProperty(owners_atom, owner));
   }
   std::vector<xcb_atom_t> atoms;
   std::vector<bool> alive;
-  for (size_t i = 0; i < owners.size() && session.connection != nullptr; ++i) {
+  for (size_t i = 0; i < owners.size() && Server().connection != nullptr; ++i) {
     atoms.push_back(AtomOf(atom_cookies[i]));
     alive.push_back(!PropertyOf(alive_cookies[i]).empty());
   }
-  if (session.connection == nullptr) return claimed;
+  if (Server().connection == nullptr) return;
   std::vector<xcb_get_property_cookie_t> record_cookies;
   for (const xcb_atom_t atom : atoms) record_cookies.push_back(AskProperty(atom));
   std::vector<uint32_t> taken;
@@ -150,35 +154,34 @@ std::vector<xcb_keycode_t> Survey(size_t wanted, xcb_atom_t joining_as = 0) {
   if (joining_as != 0) {
     Record predecessor;
     if (Decode(PropertyOf(AskProperty(joining_as)), predecessor)) Repair(predecessor, freed);
-    if (session.connection == nullptr) return claimed;
+    if (Server().connection == nullptr) return;
     // From now on the record under this name is ours.
-    session.record_atom = joining_as;
-    session.record_stale = true;
+    record_atom = joining_as;
+    record_unwritten = true;
   }
-  std::vector<uint32_t> live_owners{session.owner};
-  session.others_hold_spare_keys = false;
-  for (size_t i = 0; i < owners.size() && session.connection != nullptr; ++i) {
+  std::vector<uint32_t> live_owners{owner};
+  others_hold_spare_keys = false;
+  for (size_t i = 0; i < owners.size() && Server().connection != nullptr; ++i) {
     Record record;
     const bool known = Decode(PropertyOf(record_cookies[i]), record);
     if (alive[i]) {
       live_owners.push_back(owners[i]);
-      session.others_hold_spare_keys = session.others_hold_spare_keys || !record.spare.empty();
+      others_hold_spare_keys = others_hold_spare_keys || !record.spare.empty();
       taken.insert(taken.end(), record.spare.begin(), record.spare.end());
     } else {
       if (known) Repair(record, freed);
       Queue(12);
-      xcb.xcb_delete_property(session.connection, session.root, atoms[i]);
+      xcb.xcb_delete_property(Server().connection, Server().root, atoms[i]);
     }
   }
-  if (session.connection == nullptr) return claimed;
-  session.held_keys = kept_keys;
-  session.held_buttons = kept_buttons;
-  WriteProperty(session.owners_atom, XCB_ATOM_WINDOW, live_owners);
+  if (Server().connection == nullptr) return;
+  WriteProperty(owners_atom, XCB_ATOM_WINDOW, live_owners);
 
   if (wanted > 0) {
     std::vector<xcb_keycode_t> free_keys = freed;
-    for (const xcb_keycode_t keycode : session.keymap.spare) {
-      const bool ours = std::any_of(session.spare.begin(), session.spare.end(),
+    const std::vector<SpareKey>& ours_now = OurSpareKeys();
+    for (const xcb_keycode_t keycode : CurrentKeymap().spare) {
+      const bool ours = std::any_of(ours_now.begin(), ours_now.end(),
                                     [keycode](const SpareKey& key) { return key.keycode == keycode; });
       const bool theirs = std::find(taken.begin(), taken.end(), keycode) != taken.end();
       if (!ours && !theirs && std::find(free_keys.begin(), free_keys.end(), keycode) == free_keys.end()) {
@@ -187,65 +190,74 @@ std::vector<xcb_keycode_t> Survey(size_t wanted, xcb_atom_t joining_as = 0) {
     }
     std::sort(free_keys.begin(), free_keys.end());
     const size_t share = free_keys.size() - free_keys.size() / 4;
-    // The shifted level only where Shift can be pressed.
-    const bool shift = session.keymap.modifiers[kShift] != 0;
-    const size_t levels = shift ? 2 : 1;
-    claimed.assign(free_keys.begin(), free_keys.begin() + std::min((wanted + levels - 1) / levels, share));
-    for (const xcb_keycode_t keycode : claimed) {
-      session.spare.push_back(SpareKey{keycode, 0});
-      if (shift) session.spare.push_back(SpareKey{keycode, 1});
-    }
-    session.record_stale = true;
+    adopt(std::vector<xcb_keycode_t>(free_keys.begin(), free_keys.begin() + std::min(wanted, share)));
     SyncRecord();
   }
-  xcb.xcb_ungrab_server(session.connection);
+  xcb.xcb_ungrab_server(Server().connection);
   Flush();
-  return claimed;
 }
 
 }  // namespace
 
 bool JoinDisplay() {
   const XcbLibrary& xcb = Xcb();
-  xcb_connection_t* c = session.connection;
-  session.owner = xcb.xcb_generate_id(c);
-  xcb.xcb_create_window(c, 0, session.owner, session.root, -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
-                        XCB_COPY_FROM_PARENT, 0, nullptr);
+  xcb_connection_t* c = Server().connection;
+  owner = xcb.xcb_generate_id(c);
+  xcb.xcb_create_window(c, 0, owner, Server().root, -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT,
+                        0, nullptr);
   const xcb_intern_atom_cookie_t owners = AskAtom(kOwnersName);
-  const xcb_intern_atom_cookie_t record = AskAtom(RecordName(session.owner));
-  session.owners_atom = AtomOf(owners);
-  if (session.connection == nullptr) return false;
-  const xcb_atom_t record_atom = AtomOf(record);
-  if (session.connection == nullptr || session.owners_atom == 0 || record_atom == 0) {
+  const xcb_intern_atom_cookie_t record = AskAtom(RecordName(owner));
+  owners_atom = AtomOf(owners);
+  if (Server().connection == nullptr) return false;
+  const xcb_atom_t joined_as = AtomOf(record);
+  if (Server().connection == nullptr || owners_atom == 0 || joined_as == 0) {
     return false;
   }
   // Marks the window as ours for the liveness check of other processes.
-  const uint32_t mark = session.owner;
+  const uint32_t mark = owner;
   Queue(28);
-  xcb.xcb_change_property(c, XCB_PROP_MODE_REPLACE, session.owner, session.owners_atom, XCB_ATOM_WINDOW, 32, 1, &mark);
-  Survey(0, record_atom);
-  return session.connection != nullptr;
+  xcb.xcb_change_property(c, XCB_PROP_MODE_REPLACE, owner, owners_atom, XCB_ATOM_WINDOW, 32, 1, &mark);
+  Survey(0, nullptr, joined_as);
+  return Server().connection != nullptr;
 }
+
+bool JoinedDisplay() { return owner != 0; }
 
 void SyncRecord() {
-  if (session.record_atom == 0 || !session.record_stale) return;
-  session.record_stale = false;
+  if (record_atom == 0) return;
+  const unsigned held = HeldNow().version;
+  const unsigned spare = SpareKeysVersion();
+  if (!record_unwritten && held == recorded_held && spare == recorded_spare) return;
+  record_unwritten = false;
+  recorded_held = held;
+  recorded_spare = spare;
   std::vector<uint32_t> now = Encode();
-  if (now == session.recorded) return;
-  session.recorded = std::move(now);
-  WriteProperty(session.record_atom, XCB_ATOM_CARDINAL, session.recorded);
+  if (now == recorded) return;
+  recorded = std::move(now);
+  WriteProperty(record_atom, XCB_ATOM_CARDINAL, recorded);
 }
 
-std::vector<xcb_keycode_t> ClaimSpareKeys(size_t wanted) {
-  if (session.owner == 0 || wanted == 0) return {};
-  return Survey(wanted);
+void ClaimSpareKeys(size_t wanted, void (*adopt)(const std::vector<xcb_keycode_t>& claimed)) {
+  if (owner == 0 || wanted == 0) return;
+  Survey(wanted, adopt);
 }
+
+bool OthersHoldSpareKeys() { return others_hold_spare_keys; }
 
 void LeaveDisplay() {
-  if (session.record_atom == 0) return;
+  if (record_atom == 0) return;
   Queue(12);
-  Xcb().xcb_delete_property(session.connection, session.root, session.record_atom);
-  session.record_atom = 0;
+  Xcb().xcb_delete_property(Server().connection, Server().root, record_atom);
+  record_atom = 0;
+}
+
+void ForgetOwnership() {
+  owner = 0;
+  owners_atom = 0;
+  record_atom = 0;
+  recorded.clear();
+  record_unwritten = true;
+  others_hold_spare_keys = false;
 }
 
 }  // namespace korvel_x11

@@ -19,18 +19,27 @@ namespace korvel_x11 {
 // when the server did not answer.
 bool JoinDisplay();
 
+// We have our window and record on the display.
+bool JoinedDisplay();
+
 // Queues our record when what we hold has changed since it was written.
-// Flushing calls it, so the record goes out in the same write as the
-// presses and releases it describes.
+// Called before every flush, so the record goes out in the same write as
+// the presses and releases it describes.
 void SyncRecord();
 
-// Spare keycodes for up to `wanted` more characters at once (two on each
-// where Shift can be pressed), among those no live process holds. Leaves a
-// quarter of the free ones for other processes.
-std::vector<xcb_keycode_t> ClaimSpareKeys(size_t wanted);
+// Up to `wanted` more spare keycodes, among those no live process holds,
+// handed to `adopt` before anyone else may look. Leaves a quarter of the
+// free ones for other processes.
+void ClaimSpareKeys(size_t wanted, void (*adopt)(const std::vector<xcb_keycode_t>& claimed));
+
+// Other live processes held spare keys at the last look.
+bool OthersHoldSpareKeys();
 
 // Our record is removed (we hold nothing any more).
 void LeaveDisplay();
+
+// The connection is gone, and our window and record with it.
+void ForgetOwnership();
 
 }  // namespace korvel_x11
 

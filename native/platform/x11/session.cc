@@ -11,7 +11,10 @@
 #include "bounds.h"
 #include "connection.h"
 #include "input.h"
+#include "keyboard_state.h"
+#include "keymap.h"
 #include "keys.h"
+#include "notifications.h"
 #include "owners.h"
 #include "pointer.h"
 #include "spare_keys.h"
@@ -23,14 +26,26 @@ std::mutex mutex;
 korvel_platform::Pace reads(korvel_platform::kReadSeconds);
 korvel_platform::Route route({MovePointer, PressButton, Scroll, PressKey, TypeText});
 
+// Everything learnt through a connection that is gone.
+void ForgetConnection() {
+  ForgetBounds();
+  ForgetKeyboardState();
+  ForgetKeymap();
+  ForgetHeld();
+  ForgetSpareKeys();
+  ForgetOwnership();
+}
+
 // Connected, with the keymap read and our record on the display.
 bool ConnectedAndJoined() {
-  if (!Ready()) return false;
-  if (session.owner == 0) {
+  static const bool hooked = (SetConnectionHooks({TakeNotification, SyncRecord, ForgetConnection}), true);
+  if (!hooked || !Ready()) return false;
+  if (!JoinedDisplay()) {
     // A new connection: nothing typed on it yet.
     route.Restart();
+    ReadKeyboardState();
     ReloadKeymap();
-    if (session.connection == nullptr || !JoinDisplay()) {
+    if (Server().connection == nullptr || !JoinDisplay()) {
       Disconnect();
       return false;
     }
@@ -68,7 +83,7 @@ bool Trusted() {
   if (!ConnectedAndCaughtUp(false)) return false;
   ReleaseIdleSpareKeys();
   Flush();
-  return session.connection != nullptr;
+  return Server().connection != nullptr;
 }
 
 // The main display in root-window coordinates; zero when not connected.
@@ -93,8 +108,8 @@ void PlayEvent(const __CGEvent& event) {
 // closes the connection.
 void Teardown() {
   std::lock_guard<std::mutex> lock(mutex);
-  if (session.connection == nullptr) return;
-  if (!Xcb().xcb_connection_has_error(session.connection)) {
+  if (Server().connection == nullptr) return;
+  if (!Xcb().xcb_connection_has_error(Server().connection)) {
     ReleaseEverything();
     ReleaseSpareKeys();
     LeaveDisplay();

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "input.h"
+#include "keymap.h"
 #include "owners.h"
 
 namespace korvel_x11 {
@@ -34,6 +35,11 @@ constexpr size_t kClaimAheadCharacters = 16;
 
 constexpr size_t kNever = std::numeric_limits<size_t>::max();
 
+std::vector<SpareKey> spare;
+unsigned version = 0;
+double spare_used_at = 0;
+double claimed_at = 0;  // when we last asked the display for more
+
 void SleepUntil(double moment) {
   const double wait = moment - Now();
   if (wait <= 0) return;
@@ -42,7 +48,7 @@ void SleepUntil(double moment) {
 }
 
 SpareKey* Carrying(uint32_t keysym) {
-  for (SpareKey& key : session.spare) {
+  for (SpareKey& key : spare) {
     if (key.keysym == keysym) return &key;
   }
   return nullptr;
@@ -68,9 +74,9 @@ void SayUntypable(uint32_t keysym) {
 
 // The other level of the keycode `key` is on.
 const SpareKey& Sibling(const SpareKey& key) {
-  const size_t index = static_cast<size_t>(&key - session.spare.data());
+  const size_t index = static_cast<size_t>(&key - spare.data());
   const size_t other = key.level == 0 ? index + 1 : index - 1;
-  return other < session.spare.size() && session.spare[other].keycode == key.keycode ? session.spare[other] : key;
+  return other < spare.size() && spare[other].keycode == key.keycode ? spare[other] : key;
 }
 
 void Map(SpareKey& key, uint32_t keysym) {
@@ -83,16 +89,31 @@ void Map(SpareKey& key, uint32_t keysym) {
 // Claims keys while fewer of ours are free now than the text needs (asking
 // the display at most once a second while we have some); with none at all,
 // waits a little for another process to let go of one.
+// Claimed under the display's grab: ours before anyone else may look.
+void Adopt(const std::vector<xcb_keycode_t>& claimed) {
+  // The shifted level only where Shift can be pressed.
+  const bool shift = CurrentKeymap().modifiers[kShift] != 0;
+  for (const xcb_keycode_t keycode : claimed) {
+    spare.push_back(SpareKey{keycode, 0});
+    if (shift) spare.push_back(SpareKey{keycode, 1});
+  }
+  ++version;
+}
+
+void Claim(size_t characters) {
+  const size_t levels = CurrentKeymap().modifiers[kShift] != 0 ? 2 : 1;
+  ClaimSpareKeys((characters + levels - 1) / levels, Adopt);
+}
+
 void GrowPool(size_t needed, size_t usable) {
   if (usable >= needed) return;
-  if (!session.spare.empty() && Now() - session.claimed_at < kClaimIntervalSeconds) return;
-  session.claimed_at = Now();
-  ClaimSpareKeys(needed - usable + kClaimAheadCharacters);
+  if (!spare.empty() && Now() - claimed_at < kClaimIntervalSeconds) return;
+  claimed_at = Now();
+  Claim(needed - usable + kClaimAheadCharacters);
   const double give_up_at = Now() + kWaitForKeySeconds;
-  while (session.connection != nullptr && session.spare.empty() && session.others_hold_spare_keys &&
-         Now() < give_up_at) {
+  while (Server().connection != nullptr && spare.empty() && OthersHoldSpareKeys() && Now() < give_up_at) {
     SleepUntil(Now() + kRetrySeconds);
-    ClaimSpareKeys(needed);
+    Claim(needed);
   }
 }
 
@@ -106,18 +127,17 @@ void MapAhead(const std::vector<uint32_t>& keysyms, size_t at) {
   }
   // Keys free to take now, without waiting for a lagging client.
   const double now = Now();
-  const size_t usable =
-      static_cast<size_t>(std::count_if(session.spare.begin(), session.spare.end(), [&](const SpareKey& key) {
-        return NextUse(keysyms, at, key.keysym) == kNever && key.reusable_at <= now;
-      }));
+  const size_t usable = static_cast<size_t>(std::count_if(spare.begin(), spare.end(), [&](const SpareKey& key) {
+    return NextUse(keysyms, at, key.keysym) == kNever && key.reusable_at <= now;
+  }));
   GrowPool(needed.size(), usable);
-  if (session.connection == nullptr || session.spare.empty()) return;
+  if (Server().connection == nullptr || spare.empty()) return;
 
   // Keys whose character the text needs no more first, then those needed
   // last; among equals, the one a lagging client is done with soonest, and
   // an unshifted level (one press) before a shifted one.
   std::vector<std::pair<size_t, SpareKey*>> candidates;
-  for (SpareKey& key : session.spare) candidates.emplace_back(NextUse(keysyms, at, key.keysym), &key);
+  for (SpareKey& key : spare) candidates.emplace_back(NextUse(keysyms, at, key.keysym), &key);
   std::sort(candidates.begin(), candidates.end(), [](const auto& a, const auto& b) {
     if (a.first != b.first) return a.first > b.first;
     if (a.second->reusable_at != b.second->reusable_at) return a.second->reusable_at < b.second->reusable_at;
@@ -126,8 +146,7 @@ void MapAhead(const std::vector<uint32_t>& keysyms, size_t at) {
   std::vector<std::pair<SpareKey*, uint32_t>> batch;
   // The batch's keys are pressed only once a lagging client has caught up
   // (below): keys free by then join it at no cost.
-  const double horizon =
-      std::max(candidates.front().second->reusable_at, session.clients_done_at + kReuseMarginSeconds);
+  const double horizon = std::max(candidates.front().second->reusable_at, ClientsDoneAt() + kReuseMarginSeconds);
   double start_at = 0;
   for (size_t j = 0; j < needed.size() && j < candidates.size(); ++j) {
     const auto& [next_use, key] = candidates[j];
@@ -143,7 +162,7 @@ void MapAhead(const std::vector<uint32_t>& keysyms, size_t at) {
   if (!RoundTrip()) return;
   // A client that lags reaches the mapping change only once it has handled
   // the keys before it, and takes it in from then on.
-  const double ready_at = std::max(Now(), session.clients_done_at) + kMappingSettleSeconds;
+  const double ready_at = std::max(Now(), ClientsDoneAt()) + kMappingSettleSeconds;
   for (const auto& entry : batch) entry.first->ready_at = ready_at;
 }
 
@@ -153,7 +172,7 @@ SpareKey* SpareKeyFor(const std::vector<uint32_t>& keysyms, size_t at) {
   SpareKey* key = Carrying(keysyms[at]);
   if (key == nullptr) {
     MapAhead(keysyms, at);
-    if (session.connection == nullptr) return nullptr;
+    if (Server().connection == nullptr) return nullptr;
     key = Carrying(keysyms[at]);
   }
   if (key == nullptr) {
@@ -165,34 +184,53 @@ SpareKey* SpareKeyFor(const std::vector<uint32_t>& keysyms, size_t at) {
 }
 
 void NotePress(SpareKey& key) {
-  key.reusable_at = session.clients_done_at + kReuseMarginSeconds;
-  session.spare_used_at = Now();
+  key.reusable_at = ClientsDoneAt() + kReuseMarginSeconds;
+  spare_used_at = Now();
 }
 
 void KeepSpareKeys() {
-  for (SpareKey& key : session.spare) {
-    if (session.keymap.level_keysyms[key.keycode][key.level] != key.keysym) key.keysym = 0;
+  for (SpareKey& key : spare) {
+    if (CurrentKeymap().level_keysyms[key.keycode][key.level] != key.keysym) key.keysym = 0;
   }
 }
 
 void ReleaseIdleSpareKeys() {
-  if (!session.spare.empty() && Now() - session.spare_used_at >= kIdleSeconds) ReleaseSpareKeys();
+  if (!spare.empty() && Now() - spare_used_at >= kIdleSeconds) ReleaseSpareKeys();
 }
 
 void ReleaseSpareKeys() {
   double done_at = 0;
-  for (const SpareKey& key : session.spare) {
+  for (const SpareKey& key : spare) {
     if (key.keysym != 0) done_at = std::max(done_at, key.reusable_at);
   }
   SleepUntil(done_at);
-  for (const SpareKey& key : session.spare) {
+  for (const SpareKey& key : spare) {
     if (key.keysym != 0 || Sibling(key).keysym != 0) {
       if (key.level == 0) MapKeycode(key.keycode, 0, 0);
     }
   }
-  session.spare.clear();
-  session.record_stale = true;
+  spare.clear();
+  ++version;
   Flush();
+}
+
+void ForgetSpareKeys() {
+  spare.clear();
+  ++version;
+  spare_used_at = 0;
+  claimed_at = 0;
+}
+
+const std::vector<SpareKey>& OurSpareKeys() { return spare; }
+unsigned SpareKeysVersion() { return version; }
+
+bool OnlyOurSpareKeys(unsigned first, unsigned count) {
+  for (unsigned keycode = first; keycode < first + count; ++keycode) {
+    const bool ours =
+        std::any_of(spare.begin(), spare.end(), [keycode](const SpareKey& key) { return key.keycode == keycode; });
+    if (!ours) return false;
+  }
+  return true;
 }
 
 }  // namespace korvel_x11

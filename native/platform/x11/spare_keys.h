@@ -14,6 +14,24 @@
 
 namespace korvel_x11 {
 
+// One level of a spare keycode: each carries a character of its own, the
+// second typed with Shift.
+struct SpareKey {
+  xcb_keycode_t keycode;
+  uint8_t level = 0;       // 0 unshifted, 1 with Shift
+  uint32_t keysym = 0;     // 0: nothing of ours on it
+  double ready_at = 0;     // clients have taken in its mapping
+  double reusable_at = 0;  // clients have handled its last press
+};
+
+// The levels of the spare keycodes this process has claimed on the
+// display, both levels of a keycode side by side.
+const std::vector<SpareKey>& OurSpareKeys();
+// Changes whenever a keycode is claimed or given back.
+unsigned SpareKeysVersion();
+// Every keycode from `first` on, `count` of them, is one of ours.
+bool OnlyOurSpareKeys(unsigned first, unsigned count);
+
 // The spare key carrying keysyms[at], ready to press now. When no key
 // carries it, maps it together with the characters after it that need keys
 // (one wait for all). `keysyms` holds 0 for characters the layout types.
@@ -30,6 +48,9 @@ void KeepSpareKeys();
 // carry), or now.
 void ReleaseIdleSpareKeys();
 void ReleaseSpareKeys();
+
+// The connection is gone, and our keys with it.
+void ForgetSpareKeys();
 
 }  // namespace korvel_x11
 
