@@ -6,9 +6,10 @@
 // when the calls return count too.
 const path = require('node:path');
 const { spawnSync } = require('node:child_process');
-const { until, listenTo } = require('../test/desktop');
-const { buildPrograms } = require('../test/sway');
-const { skip, startGnome, seatPerson, storeGrant, copyIn } = require('../test/gnome');
+const { until, listenTo } = require('../support/desktop');
+const { buildPrograms } = require('../support/sway');
+const { callsPerSecond, printTable } = require('./harness');
+const { skip, startGnome, seatPerson, storeGrant, copyIn } = require('../support/gnome');
 
 // Starts `command` inside and waits for its "ready".
 async function sender(gnome, command, args, env) {
@@ -47,7 +48,7 @@ async function measure(gnome) {
       await until(() => arrivals(end) > before || child.exitCode !== null, 30000, `${what} to arrive`);
       if (child.exitCode !== null) throw new Error(`a sender ended (${child.exitCode})`);
     }
-    return count / (Number(process.hrtime.bigint() - started) / 1e9);
+    return callsPerSecond(count, started);
   }
   // One sender at a time: two would take turns on the seat.
   async function run(child, rows) {
@@ -65,14 +66,8 @@ async function measure(gnome) {
   try {
     const base = await run(await sender(gnome, floorBinary, [floorToken], {}), rows.filter(([, what]) => what !== 'text'));
     const our = await run(await sender(gnome, 'node', [path.join(__dirname, 'fixtures', 'portal-ours.js')], { XDG_STATE_HOME: state }), rows);
-    const pad = (value, width) => String(value).padStart(width);
-    console.log('portal route (mutter 48 headless, 1280x720), one listening client; calls per second (higher is better)');
-    console.log(`${'call'.padEnd(18)}${pad('ours', 10)}${pad('floor', 10)}${pad('floor/ours', 12)}`);
-    rows.forEach(([label], i) => {
-      const floor = base[i] === undefined ? '-' : base[i].toFixed(0);
-      const ratio = base[i] === undefined ? '-' : (base[i] / our[i]).toFixed(2);
-      console.log(`${label.padEnd(18)}${pad(our[i].toFixed(0), 10)}${pad(floor, 10)}${pad(ratio, 12)}`);
-    });
+    printTable('portal route (mutter 48 headless, 1280x720), one listening client; calls per second (higher is better)', ['call', 'ours', 'floor', 'floor/ours'],
+      rows.map(([label], i) => [label, our[i], base[i], base[i] / our[i]]));
   } finally {
     listener.stop();
     person.leave();

@@ -7,8 +7,9 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { spawn, spawnSync } = require('node:child_process');
-const { which, until, startServer } = require('../test/desktop');
+const { which, until, startServer } = require('../support/desktop');
 const windows = require('../scripts/windows');
+const { printTable } = require('./harness');
 
 const W = 1280;
 const H = 720;
@@ -25,7 +26,7 @@ async function main() {
   try {
     windows.readyPrefix(env);
     const addon = windows.build();
-    const listenerExe = windows.buildProgram(path.join(__dirname, '..', 'test', 'fixtures', 'win-listener.c'), path.join(work, 'listener.exe'));
+    const listenerExe = windows.buildProgram(path.join(__dirname, '..', 'support', 'fixtures', 'win-listener.c'), path.join(work, 'listener.exe'));
     const floorExe = windows.buildProgram(path.join(__dirname, 'fixtures', 'sendinput_floor.c'), path.join(work, 'floor.exe'));
     const seen = path.join(work, 'seen');
     fs.writeFileSync(`${seen}.size`, JSON.stringify({ width: W, height: H }));
@@ -41,16 +42,15 @@ async function main() {
       spawnSync('wine', [floorExe, what, String(count), windows.windowsPath(seen)], { env });
       return Number(fs.readFileSync(`${seen}.floor`, 'utf8'));
     };
-    console.log(`Windows under Wine on Xvfb ${W}x${H}, one listening Win32 window; calls per second (higher is better)`);
     console.log('robotjs: not measured, its Windows binary is a download at install that this machine cannot reach');
-    const pad = (value, width) => String(value).padStart(width);
-    console.log(`${'call'.padEnd(18)}${pad('ours', 10)}${pad('floor', 10)}${pad('floor/ours', 12)}`);
+    const table = [];
     for (const [label, what, count] of [['move', 'move', 5000], ['click', 'click', 2000], ['key with shift', 'key', 2000], ['ASCII text, 256', 'ascii', 40]]) {
       ours(what, Math.ceil(count / 10));
       const our = ours(what, count);
       const base = floor(what, count);
-      console.log(`${label.padEnd(18)}${pad(our.toFixed(0), 10)}${pad(base.toFixed(0), 10)}${pad((base / our).toFixed(2), 12)}`);
+      table.push([label, our, base, base / our]);
     }
+    printTable(`Windows under Wine on Xvfb ${W}x${H}, one listening Win32 window; calls per second (higher is better)`, ['call', 'ours', 'floor', 'floor/ours'], table);
     fs.writeFileSync(`${seen}.stop`, '');
     await until(() => listener.exitCode !== null, 20000, 'the window to close');
   } finally {

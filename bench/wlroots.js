@@ -7,16 +7,17 @@ const path = require('node:path');
 const os = require('node:os');
 const fs = require('node:fs');
 const { spawn, spawnSync } = require('node:child_process');
-const { until, parse, typedText } = require('../test/desktop');
-const { available, startSway, startListener } = require('../test/sway');
+const { until, parse, typedText } = require('../support/desktop');
+const { available, startSway, startListener } = require('../support/sway');
 
 const W = 1280;
 const H = 720;
-const { ASCII, MIXED, CJK } = require('./texts');
+const { ASCII, MIXED, CJK } = require('../support/texts');
+const { timeBatch, printTable, wrongCharacters } = require('./harness');
 
 function buildFloor() {
   const binary = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'korvel-wlr-floor-')), 'wlr_floor');
-  const result = spawnSync('cc', ['-O2', '-I', path.join(__dirname, '..', 'test', 'fixtures'), '-o', binary,
+  const result = spawnSync('cc', ['-O2', '-I', path.join(__dirname, '..', 'support', 'fixtures'), '-o', binary,
     path.join(__dirname, 'fixtures', 'wlr_floor.c'), '-lwayland-client', '-lxkbcommon'], { encoding: 'utf8' });
   if (result.status !== 0) throw new Error(`the floor did not build: ${result.stderr}`);
   return binary;
@@ -64,19 +65,17 @@ async function measure(sway) {
     };
     async function time(run, count) {
       const before = origins();
-      const started = process.hrtime.bigint();
-      for (let i = 0; i < count; i += 1) run(i);
-      ours.sentinel();
-      await until(() => origins() > before, 120000, 'the sentinel');
-      return count / (Number(process.hrtime.bigint() - started) / 1e9);
+      return timeBatch(count, () => {
+        for (let i = 0; i < count; i += 1) run(i);
+        ours.sentinel();
+      }, () => origins() > before);
     }
     async function timeFloor(what, count, text) {
       const before = origins();
-      const started = process.hrtime.bigint();
-      floor.stdin.write(`${what} ${count}\n${text ? `${text}\n` : ''}`);
-      await until(() => origins() > before || floor.exitCode !== null, 120000, 'the floor sentinel');
+      const rate = await timeBatch(count, () => floor.stdin.write(`${what} ${count}\n${text ? `${text}\n` : ''}`),
+        () => origins() > before || floor.exitCode !== null, 'the floor sentinel');
       if (floor.exitCode !== null) throw new Error(`the floor ended (${floor.exitCode})`);
-      return count / (Number(process.hrtime.bigint() - started) / 1e9);
+      return rate;
     }
     const rows = [
       ['move', 20000, 'move', ours.move],
@@ -84,9 +83,6 @@ async function measure(sway) {
       ['ASCII text, 256', 100, 'text', () => korvel.event({ type: 'text', text: ASCII }), ASCII],
       ['mixed text, 256', 100, 'text', () => korvel.event({ type: 'text', text: MIXED }), MIXED],
     ];
-    const pad = (value, width) => String(value).padStart(width);
-    console.log(`wlroots (sway, headless ${W}x${H}), one listening client; calls per second (higher is better)`);
-    console.log(`${'call'.padEnd(18)}${pad('ours', 10)}${pad('floor', 10)}${pad('floor/ours', 12)}`);
     // All of ours, then all of the floor's: two keyboards taking turns on
     // the seat would measure the seat's switching instead.
     const our = [];
@@ -96,9 +92,8 @@ async function measure(sway) {
     }
     const base = [];
     for (const [, count, floorName, , text] of rows) base.push(await timeFloor(floorName, count, text));
-    rows.forEach(([label], i) => {
-      console.log(`${label.padEnd(18)}${pad(our[i].toFixed(0), 10)}${pad(base[i].toFixed(0), 10)}${pad((base[i] / our[i]).toFixed(2), 12)}`);
-    });
+    printTable(`wlroots (sway, headless ${W}x${H}), one listening client; calls per second (higher is better)`, ['call', 'ours', 'floor', 'floor/ours'],
+      rows.map(([label], i) => [label, our[i], base[i], base[i] / our[i]]));
   } finally {
     floor.stdin.end();
     quiet.stop();
@@ -119,9 +114,7 @@ async function measure(sway) {
         const at = seen.findIndex((e) => e.kind === 'motion' && e.x === 0 && e.y === 0);
         return at >= 0 && seen.slice(0, at);
       }, 60000, 'the sentinel');
-      const typed = typedText(events);
-      const wrong = [...text].filter((character, i) => [...typed][i] !== character).length + Math.abs([...text].length - [...typed].length);
-      console.log(`${label.padEnd(8)} ours ${wrong}`);
+      console.log(`${label.padEnd(8)} ours ${wrongCharacters(text, typedText(events))}`);
     }
   } finally {
     listener.stop();

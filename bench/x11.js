@@ -8,26 +8,12 @@ const { spawn, spawnSync } = require('node:child_process');
 const os = require('node:os');
 const fs = require('node:fs');
 const { loadPeer } = require('./peers');
-const { available, until, startServer, startListener, parse, typedText } = require('../test/desktop');
+const { available, until, startServer, startListener, parse, typedText } = require('../support/desktop');
 
 const W = 1280;
 const H = 800;
-const { ASCII, MIXED, CJK } = require('./texts');
-
-// Characters that did not arrive as sent: the edit distance of the two texts.
-function wrongCharacters(expected, actual) {
-  const a = [...expected];
-  const b = [...actual];
-  let previous = Array.from({ length: b.length + 1 }, (_, j) => j);
-  for (let i = 1; i <= a.length; i += 1) {
-    const current = [i];
-    for (let j = 1; j <= b.length; j += 1) {
-      current[j] = Math.min(previous[j] + 1, current[j - 1] + 1, previous[j - 1] + (a[i - 1] === b[j - 1] ? 0 : 1));
-    }
-    previous = current;
-  }
-  return previous[b.length];
-}
+const { ASCII, MIXED, CJK } = require('../support/texts');
+const { timeBatch, printTable, wrongCharacters } = require('./harness');
 
 function buildFloor() {
   const binary = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'korvel-floor-')), 'xtest_floor');
@@ -83,18 +69,14 @@ async function main() {
 
   async function time(tool, run, count) {
     const before = origins();
-    const started = process.hrtime.bigint();
-    for (let i = 0; i < count; i += 1) run(i);
-    tool.sentinel();
-    await until(() => origins() > before, 120000, 'the sentinel');
-    return count / (Number(process.hrtime.bigint() - started) / 1e9);
+    return timeBatch(count, () => {
+      for (let i = 0; i < count; i += 1) run(i);
+      tool.sentinel();
+    }, () => origins() > before);
   }
   async function timeFloor(what, count) {
     const before = origins();
-    const started = process.hrtime.bigint();
-    floor.stdin.write(`${what} ${count}\n`);
-    await until(() => origins() > before, 120000, 'the floor sentinel');
-    return count / (Number(process.hrtime.bigint() - started) / 1e9);
+    return timeBatch(count, () => floor.stdin.write(`${what} ${count}\n`), () => origins() > before, 'the floor sentinel');
   }
   async function typed(tool, text) {
     const mark = listener.mark();
@@ -111,9 +93,7 @@ async function main() {
     ['key with shift', 5000, 'key'],
     ['ASCII text, 256', 40, 'text', ASCII, 'ascii'],
   ];
-  const pad = (value, width) => String(value).padStart(width);
-  console.log(`X11 on Xvfb ${W}x${H}, one listening client; calls per second (higher is better)`);
-  console.log(`${'call'.padEnd(18)}${pad('ours', 10)}${pad('robotjs', 10)}${pad('floor', 10)}${pad('ours/robotjs', 14)}${pad('floor/ours', 12)}`);
+  const table = [];
   for (const [label, count, kind, text, floorName] of rows) {
     const run = (tool) => (text ? () => tool.text(text) : tool[kind]);
     // Once to warm up (the keymap, the spare keys), then measured.
@@ -121,8 +101,9 @@ async function main() {
     const our = await time(ours, run(ours), count);
     const theirs = robotjs ? await time(robotjs, run(robotjs), count) : NaN;
     const base = floor ? await timeFloor(floorName || kind, count) : NaN;
-    console.log(`${label.padEnd(18)}${pad(our.toFixed(0), 10)}${pad(theirs.toFixed(0), 10)}${pad(base.toFixed(0), 10)}${pad((our / theirs).toFixed(2), 14)}${pad((base / our).toFixed(2), 12)}`);
+    table.push([label, our, theirs, base, our / theirs, base / our]);
   }
+  printTable(`X11 on Xvfb ${W}x${H}, one listening client; calls per second (higher is better)`, ['call', 'ours', 'robotjs', 'floor', 'ours/robotjs', 'floor/ours'], table);
   console.log('');
   console.log('characters that arrived wrong, of 256 units sent');
   for (const [label, text] of [['ASCII', ASCII], ['mixed', MIXED], ['CJK', CJK]]) {

@@ -9,7 +9,7 @@ const { spawnSync } = require('node:child_process');
 
 const ROOT = path.join(__dirname, '..');
 const BIN = path.join(ROOT, 'bin', 'korvel-input.js');
-const MESSAGE = 'Controle inativo ou recusado pelo sistema operacional.';
+const { MESSAGE } = require('../support/refusal');
 const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'korvel-cli-'));
 test.after(() => fs.rmSync(dir, { recursive: true, force: true }));
 

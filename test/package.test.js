@@ -8,7 +8,7 @@ const path = require('node:path');
 const { spawnSync } = require('node:child_process');
 const YAML = require('yaml');
 const { prebuild } = require('../scripts/prebuild');
-const { available, startServer, startListener, until, parse } = require('./desktop');
+const { available, startServer, startListener, until, parse } = require('../support/desktop');
 
 const ROOT = path.join(__dirname, '..');
 const npm = (args, cwd, cache) => spawnSync('npm', args, { cwd, encoding: 'utf8', env: { ...process.env, npm_config_update_notifier: 'false', ...(cache && { npm_config_cache: cache }) } });

@@ -143,8 +143,8 @@ test('quick clicks close together alternate single and double', () => {
     const events = click(x, y, at, button);
     assert.deepEqual(clickStates(events), [state, state], `click at ${at}`);
   }
-  // Exactly 0.4 s apart at one place, and exactly 5 points apart 0.1 s later.
-  assert.equal(1.0 - 0.6, 0.4);
+  // Exactly 0.4 s apart at one place (1.0 - 0.6 is 0.4 in doubles), and
+  // exactly 5 points apart 0.1 s later.
   assert.deepEqual(clickStates(click(0, 0, 0.6)), [1, 1]);
   assert.deepEqual(clickStates(click(0, 0, 1.0)), [1, 1]);
   assert.deepEqual(clickStates(click(p(3), p(4), 1.1)), [1, 1]);

@@ -7,14 +7,15 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
-const { until, typedText, record: recordOn, client, only, listenTo, parse } = require('./desktop');
+const { until, typedText, record: recordOn, client, only, listenTo, parse } = require('../support/desktop');
 const { pressAll: pressAllOn, assertUsKeys } = require('./typing');
-const { ASCII } = require('../bench/texts');
-const { buildPrograms } = require('./sway');
-const { skip, startGnome, seatPerson, storeGrant, copyIn } = require('./gnome');
-const { checkClicksAndDrag, checkModifiersAroundKey } = require('./wayland-checks');
+const { ASCII } = require('../support/texts');
+const { buildPrograms } = require('../support/sway');
+const { skip, startGnome, seatPerson, storeGrant, copyIn } = require('../support/gnome');
+const { checkClicksAndDrag, checkModifiersAroundKey, LOGICAL_CORNERS } = require('./wayland-checks');
+const { checkCorners } = require('./route-checks');
 
-const MESSAGE = 'Controle inativo ou recusado pelo sistema operacional.';
+const { MESSAGE } = require('../support/refusal');
 const AREA = { x: 0, y: 0, width: 1280, height: 720 };
 const move = (x, y) => JSON.stringify({ type: 'move', x, y });
 
@@ -74,12 +75,7 @@ test('prepare() is false while the dialog is open and true once the person allow
   assert.equal(await korvel.send('prepare'), 'prepare true');
 });
 
-test('moves land on the corners and the centre of the monitor, in logical pixels', { skip }, async () => {
-  const events = await record(async () => {
-    for (const [x, y] of [[0, 0], [1, 0], [1, 1], [0, 1], [0.5, 0.5], [0.25, 0.75]]) await send({ type: 'move', x, y });
-  });
-  assert.deepEqual(only(events, 'motion').map((e) => [e.x, e.y]), [[0, 0], [1279, 0], [1279, 719], [0, 719], [639.5, 359.5], [319.75, 539.25]]);
-});
+test('moves land on the corners and the centre of the monitor, in logical pixels', { skip }, () => checkCorners(record, send, LOGICAL_CORNERS));
 
 test('left, right and double clicks press the right buttons at the point; a drag holds the button', { skip }, () =>
   checkClicksAndDrag(record, send));

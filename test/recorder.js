@@ -7,16 +7,12 @@ const path = require('node:path');
 const addon = require(path.join(__dirname, '..', 'native', 'build', 'Release', 'korvel_input_recorder.node'));
 const { platform } = addon;
 
-const MESSAGE = 'Controle inativo ou recusado pelo sistema operacional.';
+const { MESSAGE, isModuleError } = require('../support/refusal');
 
 // Defaults restored and injection on, as most cases want.
 function fresh() {
   platform.reset();
   addon.enable(true);
-}
-
-function isModuleError(error) {
-  return error instanceof Error && error.message === MESSAGE && !('code' in error);
 }
 
 // The command is refused: the module's one error, nothing posted, nothing

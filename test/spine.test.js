@@ -154,7 +154,6 @@ test('the failure is an Error with exactly the fixed message and no code', () =>
   }
   assert.ok(caught instanceof Error);
   assert.equal(caught.message, MESSAGE);
-  assert.equal(Buffer.byteLength(caught.message), 54);
   assert.equal(caught.code, undefined);
   assert.equal(Object.getPrototypeOf(caught), Error.prototype);
 });

@@ -1,6 +1,6 @@
 'use strict';
 // What the end-to-end tests type on every system: the named keys with the
-// keysyms a US layout gives them, and texts that are hard to type.
+// keysyms a US layout gives them.
 const assert = require('node:assert/strict');
 
 const KEYSYMS = {
@@ -38,23 +38,4 @@ function assertGermanKeys(us, de) {
   assert.equal(keysymOf('a'), 'a'.charCodeAt(0));
 }
 
-// 256 units: accents, capitals, CJK, emoji, a lone surrogate, tab and newline.
-function mixedText() {
-  const pieces = ['Ação', ' É über ', '漢字', ' 😀 ', '\uD800', '\tß\n', 'Zürich 🎉 Ωμέγα ', 'naïve ', 'ÅÆØ ', '€ '];
-  let text = '';
-  for (let i = 0; text.length < 256; i += 1) text += pieces[i % pieces.length];
-  text = text.slice(0, 256);
-  if (/[\uD800-\uDBFF]$/.test(text)) text = text.slice(0, 255) + 'a';
-  return text;
-}
-
-// The text as it should arrive: a lone surrogate becomes U+FFFD.
-const asTyped = (text) => text.replace(/[\uD800-\uDFFF]/g, (unit, i, all) => {
-  const pair = /[\uD800-\uDBFF]/.test(unit) ? /[\uDC00-\uDFFF]/.test(all[i + 1] || '') : /[\uD800-\uDBFF]/.test(all[i - 1] || '');
-  return pair ? unit : '\uFFFD';
-});
-
-// 256 distinct characters outside any layout.
-const CJK = Array.from({ length: 256 }, (_, i) => String.fromCodePoint(0x4e00 + i * 7)).join('');
-
-module.exports = { KEYSYMS, NAMES, pressAll, assertUsKeys, assertGermanKeys, mixedText, asTyped, CJK };
+module.exports = { KEYSYMS, NAMES, pressAll, assertUsKeys, assertGermanKeys };

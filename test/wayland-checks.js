@@ -3,10 +3,12 @@
 // check alike, through `record` and `send` (a command; may be async) on a
 // listener of ours over a 1280 x 720 output.
 const assert = require('node:assert/strict');
-const { only, buttons } = require('./desktop');
+const { only, buttons } = require('../support/desktop');
 
 const LEFT = 0x110;
 const RIGHT = 0x111;
+// Where the corner moves of route-checks land on the 1280 x 720 output.
+const LOGICAL_CORNERS = [[0, 0], [1279, 0], [1279, 719], [0, 719], [639.5, 359.5], [319.75, 539.25]];
 
 async function checkClicksAndDrag(record, send) {
   const clicks = await record(async () => {
@@ -44,4 +46,4 @@ async function checkModifiersAroundKey(record, send, listener) {
   assert.equal(await listener.ask('held', 'held'), 'held keys 0 buttons 0');
 }
 
-module.exports = { checkClicksAndDrag, checkModifiersAroundKey };
+module.exports = { checkClicksAndDrag, checkModifiersAroundKey, LOGICAL_CORNERS };

@@ -8,10 +8,10 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { spawn, spawnSync } = require('node:child_process');
-const { which, until, startServer } = require('./desktop');
+const { which, until, startServer } = require('../support/desktop');
 const windows = require('../scripts/windows');
 
-const MESSAGE = 'Controle inativo ou recusado pelo sistema operacional.';
+const { MESSAGE } = require('../support/refusal');
 const W = 1280;
 const H = 720;
 const missing = ['wine', 'wineserver', 'x86_64-w64-mingw32-gcc', 'x86_64-w64-mingw32-g++-posix', 'setxkbmap', 'Xvfb'].filter((tool) => !which(tool));
@@ -29,7 +29,7 @@ test.before(async () => {
   if (skip) return;
   work = fs.mkdtempSync(path.join(os.tmpdir(), 'korvel-windows-'));
   addon = windows.build();
-  listenerExe = windows.buildProgram(path.join(__dirname, 'fixtures', 'win-listener.c'), path.join(work, 'listener.exe'));
+  listenerExe = windows.buildProgram(path.join(__dirname, '..', 'support', 'fixtures', 'win-listener.c'), path.join(work, 'listener.exe'));
   server = await startServer({ width: W, height: H });
   // One prefix for the run: making one takes about ten seconds.
   env = windows.wineEnv({ ...server.env, WINEPREFIX: path.join(work, 'prefix') });

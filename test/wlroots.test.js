@@ -6,13 +6,15 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const path = require('node:path');
 const { spawnSync } = require('node:child_process');
-const { until, typedText, record: recordOn, client, only } = require('./desktop');
-const { pressAll: pressAllOn, assertUsKeys, assertGermanKeys, mixedText, asTyped, CJK } = require('./typing');
-const { available, startSway, startListener, startPersonKeyboard, clientEnv } = require('./sway');
-const { checkClicksAndDrag, checkModifiersAroundKey } = require('./wayland-checks');
+const { until, typedText, record: recordOn, client, only } = require('../support/desktop');
+const { pressAll: pressAllOn, assertUsKeys, assertGermanKeys } = require('./typing');
+const { mixedText, asTyped, CJK } = require('../support/texts');
+const { available, startSway, startListener, startPersonKeyboard, clientEnv } = require('../support/sway');
+const { checkClicksAndDrag, checkModifiersAroundKey, LOGICAL_CORNERS } = require('./wayland-checks');
+const { checkCorners, checkServerComesBack, checkWithoutLibrary } = require('./route-checks');
 
 const ROOT = path.join(__dirname, '..');
-const MESSAGE = 'Controle inativo ou recusado pelo sistema operacional.';
+const { MESSAGE } = require('../support/refusal');
 const skip = available ? false : 'sway, cc, wayland-scanner and wayland-protocols are needed';
 const W = 1280;
 const H = 720;
@@ -50,12 +52,8 @@ test.after(async () => {
 
 const record = (commands, area = AREA, on = listener) => recordOn(on, (command) => korvel.event(command), commands, area);
 
-test('moves land on the corners and the centre of the output, in logical pixels', { skip }, async () => {
-  const events = await record(() => {
-    for (const [x, y] of [[0, 0], [1, 0], [1, 1], [0, 1], [0.5, 0.5], [0.25, 0.75]]) korvel.event({ type: 'move', x, y });
-  });
-  assert.deepEqual(only(events, 'motion').map((e) => [e.x, e.y]), [[0, 0], [1279, 0], [1279, 719], [0, 719], [639.5, 359.5], [319.75, 539.25]]);
-});
+test('moves land on the corners and the centre of the output, in logical pixels', { skip }, () =>
+  checkCorners(record, (command) => korvel.event(command), LOGICAL_CORNERS));
 
 test('left, right and double clicks press the right buttons at the point; a drag holds the button', { skip }, () =>
   checkClicksAndDrag(record, (command) => korvel.event(command)));
@@ -162,17 +160,14 @@ test('a compositor that goes away is refused, the process lives and recovers on 
   const { runtime, socket } = second;
   const other = client(second.env);
   try {
-    const move = JSON.stringify({ type: 'move', x: 0.5, y: 0.5 });
-    assert.equal(await other.send('prepare'), 'prepare true');
-    assert.equal(await other.send(move), 'ok');
-    await second.stop({ keepRuntime: true });
-    assert.equal(await other.send(move), `refused ${MESSAGE}`);
-    assert.equal(await other.send('prepare'), 'prepare false');
-    second = await startSway({ outputs: [[640, 480]], runtime });
-    assert.equal(second.socket, socket, 'the new compositor has the old one\'s name');
-    assert.equal(await other.send('prepare'), 'prepare true');
-    assert.equal(await other.send(move), 'ok');
-    assert.equal(await other.close(), 0);
+    await checkServerComesBack({
+      client: other,
+      stop: () => second.stop({ keepRuntime: true }),
+      restart: async () => {
+        second = await startSway({ outputs: [[640, 480]], runtime });
+        assert.equal(second.socket, socket, 'the new compositor has the old one\'s name');
+      },
+    });
   } finally {
     other.child.kill();
     await second.stop();
@@ -199,19 +194,6 @@ test('KORVEL_INPUT_BACKEND picks the route, and a name it does not know refuses,
   }
 });
 
-test('without libwayland the module still loads and refuses', { skip }, (t) => {
-  const library = spawnSync('sh', ['-c', 'ldconfig -p | grep -o "/[^ ]*libwayland-client.so.0$" | head -1'], { encoding: 'utf8' }).stdout.trim();
-  const script = `const k = require(${JSON.stringify(ROOT)}); k.enable(true);
-    let refused = false; try { k.event({ type: 'move', x: 0.5, y: 0.5 }); } catch (e) { refused = e.message === ${JSON.stringify(MESSAGE)}; }
-    console.log(k.prepare(), refused);`;
-  const hidden = spawnSync('unshare', ['--mount', 'sh', '-c', 'mount --bind /dev/null "$0" && exec "$1" -e "$2"', library, process.execPath, script], {
-    env: { ...sway.env, KORVEL_INPUT_BACKEND: 'wlroots' },
-    encoding: 'utf8',
-  });
-  if (!library || (hidden.status !== 0 && /unshare|mount/.test(hidden.stderr))) {
-    t.skip(`cannot hide libwayland-client here: ${hidden.stderr.trim()}`);
-    return;
-  }
-  assert.equal(hidden.stdout.trim(), 'false true', hidden.stderr);
-});
+test('without libwayland the module still loads and refuses', { skip }, (t) =>
+  checkWithoutLibrary(t, 'libwayland-client.so.0', { ...sway.env, KORVEL_INPUT_BACKEND: 'wlroots' }));
 

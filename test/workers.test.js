@@ -40,15 +40,11 @@ test('eight workers and the main thread run mixed commands side by side', async 
   platform.setRecording(false);
   const count = 7000;
   const workers = Array.from({ length: 8 }, () => finished(worker(MIXED, { count })));
-  let mainCarried = 0;
-  for (let i = 0; i < count; i += 1) {
-    addon.event({ type: 'move', x: (i % 100) / 100, y: 0.5 });
-    mainCarried += 1;
-  }
+  // Each command the main thread gives throws if it is not carried out.
+  for (let i = 0; i < count; i += 1) addon.event({ type: 'move', x: (i % 100) / 100, y: 0.5 });
   for (const result of await Promise.all(workers)) {
     assert.deepEqual(result, { carried: count * 6 / 7, refused: count / 7 });
   }
-  assert.equal(mainCarried, count);
   assert.equal(platform.outstanding(), 0);
 });
 
@@ -71,10 +67,9 @@ test('clicks from many threads each see a whole LastClick record', async () => {
   const perThread = 5000;
   const threads = 8;
   // All at one point: decisions strictly alternate single, double, single...
-  const results = await Promise.all(Array.from({ length: threads }, () => finished(worker(`
+  await Promise.all(Array.from({ length: threads }, () => finished(worker(`
     for (let i = 0; i < workerData.count; i += 1) korvel.event({ type: 'click', x: 0.5, y: 0.5 });
     parentPort.postMessage(null);`, { count: perThread }))));
-  assert.equal(results.length, threads);
   const downs = platform.posted().filter((event) => event.type === 1);
   assert.equal(downs.length, threads * perThread);
   assert.equal(downs.filter((event) => event.clickState === 2).length, (threads * perThread) / 2);

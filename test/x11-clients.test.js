@@ -6,10 +6,10 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const path = require('node:path');
 const { spawn } = require('node:child_process');
-const { available, sleep, until, startServer, startListener, typedText, record, client } = require('./desktop');
+const { available, sleep, until, startServer, startListener, typedText, record, client } = require('../support/desktop');
 
 const ROOT = path.join(__dirname, '..');
-const MESSAGE = 'Controle inativo ou recusado pelo sistema operacional.';
+const { MESSAGE } = require('../support/refusal');
 const skip = available ? false : 'Xvfb and cc are needed';
 const W = 800;
 const H = 600;

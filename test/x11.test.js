@@ -4,10 +4,12 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const path = require('node:path');
 const { spawnSync } = require('node:child_process');
-const { pressAll: pressAllOn, assertUsKeys, assertGermanKeys, mixedText, asTyped } = require('./typing');
-const { available, sleep, until, startServer, startListener, parse, typedText, client, record: recordOn, only, buttons } = require('./desktop');
+const { pressAll: pressAllOn, assertUsKeys, assertGermanKeys } = require('./typing');
+const { mixedText, asTyped } = require('../support/texts');
+const { available, sleep, until, startServer, startListener, parse, typedText, client, record: recordOn, only, buttons } = require('../support/desktop');
 
-const MESSAGE = 'Controle inativo ou recusado pelo sistema operacional.';
+const { MESSAGE } = require('../support/refusal');
+const { checkCorners, checkServerComesBack, checkWithoutLibrary } = require('./route-checks');
 const ROOT = path.join(__dirname, '..');
 const skip = available ? false : 'Xvfb and cc are needed';
 
@@ -37,13 +39,8 @@ const H = 700;
 const record = (commands, area = { x: 0, y: 0, width: W, height: H }) =>
   recordOn(listener, (command) => korvel.event(command), commands, area);
 
-test('moves land on the corners and the centre of the screen', { skip }, async () => {
-  const events = await record(() => {
-    // Not (1, 0) then (0, 1): that pair is the sentinel.
-    for (const [x, y] of [[0, 0], [1, 0], [1, 1], [0, 1], [0.5, 0.5], [0.25, 0.75]]) korvel.event({ type: 'move', x, y });
-  });
-  assert.deepEqual(only(events, 'motion').map((e) => [e.x, e.y]), [[0, 0], [999, 0], [999, 699], [0, 699], [500, 350], [250, 524]]);
-});
+test('moves land on the corners and the centre of the screen', { skip }, () =>
+  checkCorners(record, (command) => korvel.event(command), [[0, 0], [999, 0], [999, 699], [0, 699], [500, 350], [250, 524]]));
 
 test('left, right and double clicks press the right buttons at the point', { skip }, async () => {
   const events = await record(() => {
@@ -186,16 +183,13 @@ test('a server that goes away is refused, the process lives and recovers', { ski
   let second = await startServer({ width: 640, height: 480 });
   const other = client(second.env);
   try {
-    const move = JSON.stringify({ type: 'move', x: 0.5, y: 0.5 });
-    assert.equal(await other.send('prepare'), 'prepare true');
-    assert.equal(await other.send(move), 'ok');
-    await second.stop();
-    assert.equal(await other.send(move), `refused ${MESSAGE}`);
-    assert.equal(await other.send('prepare'), 'prepare false');
-    second = await startServer({ width: 640, height: 480, number: second.number });
-    assert.equal(await other.send('prepare'), 'prepare true');
-    assert.equal(await other.send(move), 'ok');
-    assert.equal(await other.close(), 0);
+    await checkServerComesBack({
+      client: other,
+      stop: () => second.stop(),
+      restart: async () => {
+        second = await startServer({ width: 640, height: 480, number: second.number });
+      },
+    });
   } finally {
     other.child.kill();
     await second.stop();
@@ -211,18 +205,4 @@ test('without a display the module loads, is not trusted and refuses', { skip },
   assert.equal(await other.close(), 0);
 });
 
-test('without the X libraries the module still loads and refuses', { skip }, (t) => {
-  const libxcb = spawnSync('sh', ['-c', 'ldconfig -p | grep -o "/[^ ]*libxcb.so.1$" | head -1'], { encoding: 'utf8' }).stdout.trim();
-  const script = `const k = require(${JSON.stringify(ROOT)}); k.enable(true);
-    let refused = false; try { k.event({ type: 'move', x: 0.5, y: 0.5 }); } catch (e) { refused = e.message === ${JSON.stringify(MESSAGE)}; }
-    console.log(k.prepare(), refused);`;
-  const hidden = spawnSync('unshare', ['--mount', 'sh', '-c', `mount --bind /dev/null "$0" && exec "$1" -e "$2"`, libxcb, process.execPath, script], {
-    env: server.env,
-    encoding: 'utf8',
-  });
-  if (!libxcb || hidden.status !== 0 && /unshare|mount/.test(hidden.stderr)) {
-    t.skip(`cannot hide libxcb here: ${hidden.stderr.trim()}`);
-    return;
-  }
-  assert.equal(hidden.stdout.trim(), 'false true', hidden.stderr);
-});
+test('without the X libraries the module still loads and refuses', { skip }, (t) => checkWithoutLibrary(t, 'libxcb.so.1', server.env));

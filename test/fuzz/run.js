@@ -6,7 +6,7 @@ const { generator } = require('./generate');
 
 const addon = require(path.join(__dirname, '..', '..', 'native', 'build', 'Release', 'korvel_input_recorder.node'));
 const { platform } = addon;
-const MESSAGE = 'Controle inativo ou recusado pelo sistema operacional.';
+const { MESSAGE } = require('../../support/refusal');
 const MOUSE_EVENTS = { move: 1, click: 2, drag: 12, scroll: 1 };
 const TYPES = ['move', 'click', 'drag', 'scroll', 'text', 'key'];
 

@@ -37,4 +37,12 @@ Library LoadLibrary(const char* soname, const ResolveAll& resolve_all) {
 #define KORVEL_RESOLVE_CALL(result, name, parameters) \
   complete = korvel_platform::Resolve(handle, #name, library.name) && complete;
 
+// A `Library` record of the calls of the list `CALLS`, loaded from `soname`.
+#define KORVEL_LOAD_LIBRARY(Library, soname, CALLS)                                  \
+  korvel_platform::LoadLibrary<Library>(soname, [](void* handle, Library& library) { \
+    bool complete = true;                                                            \
+    CALLS(KORVEL_RESOLVE_CALL)                                                       \
+    return complete;                                                                 \
+  })
+
 #endif  // KORVEL_PLATFORM_LINUX_LIBRARY_H_

@@ -5,12 +5,7 @@
 namespace korvel_wayland {
 
 const XkbLibrary& Xkb() {
-  static const XkbLibrary library =
-      korvel_platform::LoadLibrary<XkbLibrary>("libxkbcommon.so.0", [](void* handle, XkbLibrary& library) {
-        bool complete = true;
-        KORVEL_XKB_CALLS(KORVEL_RESOLVE_CALL)
-        return complete;
-      });
+  static const XkbLibrary library = KORVEL_LOAD_LIBRARY(XkbLibrary, "libxkbcommon.so.0", KORVEL_XKB_CALLS);
   return library;
 }
 

@@ -5,12 +5,7 @@
 namespace korvel_portal {
 
 const DBusLibrary& DBus() {
-  static const DBusLibrary library =
-      korvel_platform::LoadLibrary<DBusLibrary>("libdbus-1.so.3", [](void* handle, DBusLibrary& library) {
-        bool complete = true;
-        KORVEL_DBUS_CALLS(KORVEL_RESOLVE_CALL)
-        return complete;
-      });
+  static const DBusLibrary library = KORVEL_LOAD_LIBRARY(DBusLibrary, "libdbus-1.so.3", KORVEL_DBUS_CALLS);
   return library;
 }
 

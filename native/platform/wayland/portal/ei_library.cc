@@ -5,12 +5,7 @@
 namespace korvel_portal {
 
 const EiLibrary& Libei() {
-  static const EiLibrary library =
-      korvel_platform::LoadLibrary<EiLibrary>("libei.so.1", [](void* handle, EiLibrary& library) {
-        bool complete = true;
-        KORVEL_EI_CALLS(KORVEL_RESOLVE_CALL)
-        return complete;
-      });
+  static const EiLibrary library = KORVEL_LOAD_LIBRARY(EiLibrary, "libei.so.1", KORVEL_EI_CALLS);
   return library;
 }
 

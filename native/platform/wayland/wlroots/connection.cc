@@ -45,6 +45,8 @@ void Destroy(Proxy*& proxy) {
   proxy = nullptr;
 }
 
+void (*before_disconnect)() = nullptr;
+
 // wl_keyboard: only the keymap matters to us.
 void KeymapEvent(void*, Proxy*, uint32_t format, int32_t fd, uint32_t size) {
   if (format == kKeymapXkb && size > 1) {
@@ -225,16 +227,16 @@ Reach Connect() {
   return reach;
 }
 
+void SetBeforeDisconnect(void (*drop_devices)()) { before_disconnect = drop_devices; }
+
+void DestroyWithRequest(Proxy*& proxy, uint32_t opcode) {
+  if (proxy != nullptr) Send(proxy, opcode, {});
+  Destroy(proxy);
+}
+
 void Disconnect() {
   if (connection.display == nullptr) return;
-  // The compositor lets go of what our devices held when they go.
-  if (connection.pointer != nullptr) Send(connection.pointer, pointer::kDestroy, {});
-  if (connection.keyboard != nullptr) Send(connection.keyboard, keyboard::kDestroy, {});
-  Destroy(connection.pointer);
-  Destroy(connection.keyboard);
-  const korvel_wayland::XkbLibrary& xkb = korvel_wayland::Xkb();
-  if (connection.xkb_state != nullptr) xkb.xkb_state_unref(connection.xkb_state);
-  if (connection.xkb_keymap != nullptr) xkb.xkb_keymap_unref(connection.xkb_keymap);
+  if (before_disconnect != nullptr) before_disconnect();
   for (auto& output : connection.outputs) ForgetOutput(*output);
   if (connection.output_manager != nullptr) {
     Send(connection.output_manager, output_manager::kDestroy, {});

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "../../common/held.h"
 #include "../../events.h"
 #include "../client.h"
 #include "../xkb.h"
@@ -47,22 +46,6 @@ struct Connection {
   std::string person_keymap;
   // Bytes queued since the last flush.
   size_t queued_bytes = 0;
-
-  // Our virtual pointer, and the output it is mapped to (null: the whole
-  // layout).
-  Proxy* pointer = nullptr;
-  Proxy* pointer_output = nullptr;
-  korvel_platform::HeldInput held_buttons;  // evdev codes
-
-  // Our virtual keyboard and the keymap it has now: the person's (with the
-  // modifier state our presses make in it) or a text keymap.
-  Proxy* keyboard = nullptr;
-  enum class Uploaded { kNothing, kPersonKeymap, kTextKeymap } uploaded = Uploaded::kNothing;
-  std::string uploaded_keymap;
-  korvel_wayland::XkbKeymap* xkb_keymap = nullptr;
-  korvel_wayland::XkbState* xkb_state = nullptr;
-  korvel_platform::HeldInput held_keys;  // evdev codes
-  korvel_platform::HeldModifiers held_modifiers{};
 };
 
 extern Connection connection;
@@ -77,6 +60,13 @@ enum class Reach { kUnreachable, kWithoutManagers, kReady };
 // Connects (two round trips at most) unless connected; kReady when the
 // compositor offers both virtual input managers and a seat.
 Reach Connect();
+// What Disconnect does first, while the connection still stands: our
+// devices (pointer.cc, keyboard.cc) go, so the compositor lets go of what
+// they held.
+void SetBeforeDisconnect(void (*drop_devices)());
+// Sends a destroy request of `opcode` for `proxy` (when there is one) and
+// forgets it.
+void DestroyWithRequest(Proxy*& proxy, uint32_t opcode);
 // Destroys every object and closes the connection.
 void Disconnect();
 

@@ -34,6 +34,18 @@ constexpr size_t kKeymapBytes = 20;
 constexpr uint32_t kFirstTextKeycode = 9;
 constexpr uint32_t kLastTextKeycode = 255;
 
+// Our virtual keyboard and the keymap it has now: the person's (with the
+// modifier state our presses make in it) or a text keymap.
+struct VirtualKeyboard {
+  Proxy* keyboard = nullptr;
+  enum class Uploaded { kNothing, kPersonKeymap, kTextKeymap } uploaded = Uploaded::kNothing;
+  std::string uploaded_keymap;
+  korvel_wayland::XkbKeymap* xkb_keymap = nullptr;
+  korvel_wayland::XkbState* xkb_state = nullptr;
+  korvel_platform::HeldInput held_keys;  // evdev codes
+  korvel_platform::HeldModifiers held_modifiers{};
+} ours;
+
 // Sends a keymap through a memory file, as the protocol has it.
 bool Upload(const std::string& keymap) {
   const int fd = memfd_create("korvel-input-keymap", MFD_CLOEXEC);
@@ -50,12 +62,12 @@ bool Upload(const std::string& keymap) {
     data += written;
     left -= static_cast<size_t>(written);
   }
-  if (!Queue(kKeymapBytes) || connection.keyboard == nullptr) {
+  if (!Queue(kKeymapBytes) || ours.keyboard == nullptr) {
     close(fd);
     return false;
   }
   // libwayland sends a duplicate of the descriptor.
-  Send(connection.keyboard, keyboard::kKeymap,
+  Send(ours.keyboard, keyboard::kKeymap,
        {Uint(kKeymapXkb), korvel_wayland::Descriptor(fd), Uint(static_cast<uint32_t>(keymap.size() + 1))});
   close(fd);
   return true;
@@ -63,10 +75,10 @@ bool Upload(const std::string& keymap) {
 
 void ForgetKeyState() {
   const korvel_wayland::XkbLibrary& xkb = Xkb();
-  if (connection.xkb_state != nullptr) xkb.xkb_state_unref(connection.xkb_state);
-  if (connection.xkb_keymap != nullptr) xkb.xkb_keymap_unref(connection.xkb_keymap);
-  connection.xkb_state = nullptr;
-  connection.xkb_keymap = nullptr;
+  if (ours.xkb_state != nullptr) xkb.xkb_state_unref(ours.xkb_state);
+  if (ours.xkb_keymap != nullptr) xkb.xkb_keymap_unref(ours.xkb_keymap);
+  ours.xkb_state = nullptr;
+  ours.xkb_keymap = nullptr;
 }
 
 // The seat's keymap as the person's keyboard has it; where no keyboard has
@@ -99,46 +111,46 @@ std::string Marked(const std::string& keymap) {
 
 bool UsePersonKeymap() {
   const std::string& person = PersonKeymap();
-  if (connection.uploaded == Connection::Uploaded::kPersonKeymap && connection.uploaded_keymap == person) {
-    return connection.xkb_state != nullptr;
+  if (ours.uploaded == VirtualKeyboard::Uploaded::kPersonKeymap && ours.uploaded_keymap == person) {
+    return ours.xkb_state != nullptr;
   }
   ForgetKeyState();
   if (person.empty() || SharedXkbContext() == nullptr) return false;
-  connection.xkb_keymap =
+  ours.xkb_keymap =
       Xkb().xkb_keymap_new_from_string(SharedXkbContext(), person.c_str(), korvel_wayland::kXkbKeymapTextFormat, 0);
-  if (connection.xkb_keymap != nullptr) connection.xkb_state = Xkb().xkb_state_new(connection.xkb_keymap);
-  if (connection.xkb_state == nullptr || !Upload(Marked(person))) {
+  if (ours.xkb_keymap != nullptr) ours.xkb_state = Xkb().xkb_state_new(ours.xkb_keymap);
+  if (ours.xkb_state == nullptr || !Upload(Marked(person))) {
     ForgetKeyState();
     return false;
   }
-  connection.uploaded = Connection::Uploaded::kPersonKeymap;
-  connection.uploaded_keymap = person;
+  ours.uploaded = VirtualKeyboard::Uploaded::kPersonKeymap;
+  ours.uploaded_keymap = person;
   return true;
 }
 
 void Key(uint32_t evdev, bool down) {
-  if (!Queue(kKeyBytes) || connection.keyboard == nullptr) return;
-  Send(connection.keyboard, keyboard::kKey, {Uint(EventTime()), Uint(evdev), Uint(down ? 1 : 0)});
-  connection.held_keys.Note(evdev, down);
+  if (!Queue(kKeyBytes) || ours.keyboard == nullptr) return;
+  Send(ours.keyboard, keyboard::kKey, {Uint(EventTime()), Uint(evdev), Uint(down ? 1 : 0)});
+  ours.held_keys.Note(evdev, down);
 }
 
 // The compositor takes the modifier state from us, not from the keys.
 void SendModifiers() {
   const korvel_wayland::XkbLibrary& xkb = Xkb();
-  if (!Queue(kModifiersBytes) || connection.xkb_state == nullptr) return;
-  Send(connection.keyboard, keyboard::kModifiers,
-       {Uint(xkb.xkb_state_serialize_mods(connection.xkb_state, korvel_wayland::kXkbModsDepressed)),
-        Uint(xkb.xkb_state_serialize_mods(connection.xkb_state, korvel_wayland::kXkbModsLatched)),
-        Uint(xkb.xkb_state_serialize_mods(connection.xkb_state, korvel_wayland::kXkbModsLocked)),
-        Uint(xkb.xkb_state_serialize_layout(connection.xkb_state, korvel_wayland::kXkbLayoutEffective))});
+  if (!Queue(kModifiersBytes) || ours.xkb_state == nullptr) return;
+  Send(ours.keyboard, keyboard::kModifiers,
+       {Uint(xkb.xkb_state_serialize_mods(ours.xkb_state, korvel_wayland::kXkbModsDepressed)),
+        Uint(xkb.xkb_state_serialize_mods(ours.xkb_state, korvel_wayland::kXkbModsLatched)),
+        Uint(xkb.xkb_state_serialize_mods(ours.xkb_state, korvel_wayland::kXkbModsLocked)),
+        Uint(xkb.xkb_state_serialize_layout(ours.xkb_state, korvel_wayland::kXkbLayoutEffective))});
 }
 
 void HoldModifiers(CGEventFlags flags) {
-  korvel_platform::MatchModifiers(flags, connection.held_modifiers, [](Modifier modifier, bool down) {
+  korvel_platform::MatchModifiers(flags, ours.held_modifiers, [](Modifier modifier, bool down) {
     const uint32_t evdev = korvel_platform::EvdevModifierKey(modifier);
     Key(evdev, down);
-    if (connection.xkb_state != nullptr) {
-      Xkb().xkb_state_update_key(connection.xkb_state, evdev + kXkbEvdevOffset,
+    if (ours.xkb_state != nullptr) {
+      Xkb().xkb_state_update_key(ours.xkb_state, evdev + kXkbEvdevOffset,
                                  down ? korvel_wayland::kXkbKeyDown : korvel_wayland::kXkbKeyUp);
       SendModifiers();
     }
@@ -186,8 +198,8 @@ size_t TypePart(const std::vector<uint32_t>& keysyms, size_t from) {
   // The compositor hands clients the keymap in order with the keys that
   // follow it: no wait is needed before pressing them.
   if (!Upload(TextKeymap(distinct))) return keysyms.size();
-  connection.uploaded = Connection::Uploaded::kTextKeymap;
-  connection.uploaded_keymap.clear();
+  ours.uploaded = VirtualKeyboard::Uploaded::kTextKeymap;
+  ours.uploaded_keymap.clear();
   for (size_t i = from; i < end; ++i) {
     const uint32_t evdev = keycodes[keysyms[i]] - kXkbEvdevOffset;
     Key(evdev, true);
@@ -200,14 +212,14 @@ size_t TypePart(const std::vector<uint32_t>& keysyms, size_t from) {
 
 bool KeyboardReady() {
   if (!Xkb().complete) return false;
-  if (connection.keyboard == nullptr) {
-    connection.keyboard =
+  if (ours.keyboard == nullptr) {
+    ours.keyboard =
         korvel_wayland::Create(connection.keyboard_manager, keyboard_manager::kCreate, WlrootsProtocols().keyboard, 1,
                                {korvel_wayland::Object(connection.seat), korvel_wayland::NewObject()});
-    if (connection.keyboard == nullptr) return false;
+    if (ours.keyboard == nullptr) return false;
   }
   // A key may only follow a keymap.
-  return connection.uploaded != Connection::Uploaded::kNothing || UsePersonKeymap();
+  return ours.uploaded != VirtualKeyboard::Uploaded::kNothing || UsePersonKeymap();
 }
 
 void PressKey(uint16_t mac_code, bool down, CGEventFlags flags) {
@@ -219,20 +231,29 @@ void PressKey(uint16_t mac_code, bool down, CGEventFlags flags) {
 }
 
 void TypeText(const std::vector<uint32_t>& code_points) {
-  if (connection.uploaded == Connection::Uploaded::kPersonKeymap) HoldModifiers(0);
+  if (ours.uploaded == VirtualKeyboard::Uploaded::kPersonKeymap) HoldModifiers(0);
   std::vector<uint32_t> keysyms;
   for (uint32_t code_point : code_points) {
     keysyms.push_back(KeysymOf(code_point));
   }
-  for (size_t at = 0; at < keysyms.size() && connection.keyboard != nullptr;) at = TypePart(keysyms, at);
+  for (size_t at = 0; at < keysyms.size() && ours.keyboard != nullptr;) at = TypePart(keysyms, at);
 }
 
 void ReleaseKeys() {
-  if (connection.keyboard == nullptr) return;
+  if (ours.keyboard == nullptr) return;
   // The person's keymap is the one they were pressed on.
-  if (connection.uploaded == Connection::Uploaded::kPersonKeymap) HoldModifiers(0);
-  connection.held_keys.ReleaseAll([](uint32_t evdev) { Key(evdev, false); });
-  connection.held_modifiers = {};
+  if (ours.uploaded == VirtualKeyboard::Uploaded::kPersonKeymap) HoldModifiers(0);
+  ours.held_keys.ReleaseAll([](uint32_t evdev) { Key(evdev, false); });
+  ours.held_modifiers = {};
+}
+
+bool HasKeyboard() { return ours.keyboard != nullptr; }
+
+void DropKeyboard() {
+  // The compositor lets go of what the keyboard held when it goes.
+  DestroyWithRequest(ours.keyboard, keyboard::kDestroy);
+  ForgetKeyState();
+  ours = VirtualKeyboard();
 }
 
 }  // namespace korvel_wlroots

@@ -23,6 +23,10 @@ void TypeText(const std::vector<uint32_t>& code_points);
 // Lets go of every key and modifier we hold.
 void ReleaseKeys();
 
+bool HasKeyboard();
+// The keyboard goes (the connection is closing).
+void DropKeyboard();
+
 }  // namespace korvel_wlroots
 
 #endif  // KORVEL_PLATFORM_WAYLAND_WLROOTS_KEYBOARD_H_

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "../../common/held.h"
 #include "../../linux/evdev_keys.h"
 #include "protocols.h"
 
@@ -24,19 +25,27 @@ constexpr uint32_t kWheelSource = 0;
 constexpr double kStepLength = 15;
 constexpr size_t kRequestBytes = 28;  // the largest pointer request
 
+// Our virtual pointer, and the output it is mapped to (null: the whole
+// layout).
+struct VirtualPointer {
+  Proxy* pointer = nullptr;
+  Proxy* output = nullptr;
+  korvel_platform::HeldInput held_buttons;  // evdev codes
+} ours;
+
 // False when the connection was lost making room.
-bool RoomForRequest() { return Queue(kRequestBytes) && connection.pointer != nullptr; }
+bool RoomForRequest() { return Queue(kRequestBytes) && ours.pointer != nullptr; }
 
 void Frame() {
   if (!RoomForRequest()) return;
-  Send(connection.pointer, pointer::kFrame, {});
+  Send(ours.pointer, pointer::kFrame, {});
 }
 
 // What absolute positions are relative to.
 CGRect PointerArea() {
-  if (connection.pointer_output != nullptr) {
+  if (ours.output != nullptr) {
     for (const auto& output : connection.outputs) {
-      if (output->output == connection.pointer_output) return BoundsOf(*output);
+      if (output->output == ours.output) return BoundsOf(*output);
     }
   }
   return LayoutBounds();
@@ -44,7 +53,7 @@ CGRect PointerArea() {
 
 void SendButton(uint32_t button, bool down) {
   if (!RoomForRequest()) return;
-  Send(connection.pointer, pointer::kButton, {Uint(EventTime()), Uint(button), Uint(down ? 1 : 0)});
+  Send(ours.pointer, pointer::kButton, {Uint(EventTime()), Uint(button), Uint(down ? 1 : 0)});
   Frame();
 }
 
@@ -59,30 +68,27 @@ bool PointerReady() {
   // output; else over the whole layout.
   const Output* main = MainOutput();
   Proxy* wanted = connection.pointer_manager_version >= 2 && main != nullptr ? main->output : nullptr;
-  if (connection.pointer != nullptr && connection.pointer_output == wanted) return true;
-  if (connection.pointer != nullptr) {
+  if (ours.pointer != nullptr && ours.output == wanted) return true;
+  if (ours.pointer != nullptr) {
     ReleaseButtons();
-    Send(connection.pointer, pointer::kDestroy, {});
-    korvel_wayland::Wayland().wl_proxy_destroy(connection.pointer);
-    connection.pointer = nullptr;
+    DestroyWithRequest(ours.pointer, pointer::kDestroy);
   }
   const Argument seat = korvel_wayland::Object(connection.seat);
   const Argument output = korvel_wayland::Object(wanted);
   const uint32_t version = connection.pointer_manager_version;
-  connection.pointer = version >= 2
-                           ? Create(connection.pointer_manager, pointer_manager::kCreateWithOutput,
-                                    WlrootsProtocols().pointer, version, {seat, output, korvel_wayland::NewObject()})
-                           : Create(connection.pointer_manager, pointer_manager::kCreate, WlrootsProtocols().pointer,
-                                    version, {seat, korvel_wayland::NewObject()});
-  connection.pointer_output = wanted;
-  return connection.pointer != nullptr;
+  ours.pointer = version >= 2 ? Create(connection.pointer_manager, pointer_manager::kCreateWithOutput,
+                                       WlrootsProtocols().pointer, version, {seat, output, korvel_wayland::NewObject()})
+                              : Create(connection.pointer_manager, pointer_manager::kCreate, WlrootsProtocols().pointer,
+                                       version, {seat, korvel_wayland::NewObject()});
+  ours.output = wanted;
+  return ours.pointer != nullptr;
 }
 
 void MovePointer(CGPoint point) {
   const CGRect area = PointerArea();
   if (area.size.width <= 0 || area.size.height <= 0) return;
   if (!RoomForRequest()) return;
-  Send(connection.pointer, pointer::kMotionAbsolute,
+  Send(ours.pointer, pointer::kMotionAbsolute,
        {Uint(EventTime()), Uint(AxisPosition(point.x, area.origin.x, area.size.width)),
         Uint(AxisPosition(point.y, area.origin.y, area.size.height)),
         Uint(static_cast<uint32_t>(area.size.width * kSteps)), Uint(static_cast<uint32_t>(area.size.height * kSteps))});
@@ -91,9 +97,9 @@ void MovePointer(CGPoint point) {
 
 void PressButton(korvel_platform::Button pressed, bool down) {
   const uint32_t button = korvel_platform::EvdevButton(pressed);
-  if (!down && !connection.held_buttons.Holds(button)) return;
+  if (!down && !ours.held_buttons.Holds(button)) return;
   SendButton(button, down);
-  connection.held_buttons.Note(button, down);
+  ours.held_buttons.Note(button, down);
 }
 
 void Scroll(int32_t lines) {
@@ -101,16 +107,24 @@ void Scroll(int32_t lines) {
   // wl_pointer's vertical axis grows downwards.
   const int32_t steps = -lines;
   if (!RoomForRequest()) return;
-  Send(connection.pointer, pointer::kAxisSource, {Uint(kWheelSource)});
+  Send(ours.pointer, pointer::kAxisSource, {Uint(kWheelSource)});
   if (!RoomForRequest()) return;
-  Send(connection.pointer, pointer::kAxisDiscrete,
+  Send(ours.pointer, pointer::kAxisDiscrete,
        {Uint(EventTime()), Uint(kVerticalAxis), korvel_wayland::Int(korvel_wayland::Fixed(steps * kStepLength)),
         korvel_wayland::Int(steps)});
   Frame();
 }
 
 void ReleaseButtons() {
-  connection.held_buttons.ReleaseAll([](uint32_t button) { SendButton(button, false); });
+  ours.held_buttons.ReleaseAll([](uint32_t button) { SendButton(button, false); });
+}
+
+bool HasPointer() { return ours.pointer != nullptr; }
+
+void DropPointer() {
+  // The compositor lets go of what the pointer held when it goes.
+  DestroyWithRequest(ours.pointer, pointer::kDestroy);
+  ours = VirtualPointer();
 }
 
 }  // namespace korvel_wlroots

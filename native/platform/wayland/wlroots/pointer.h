@@ -19,6 +19,10 @@ void PressButton(korvel_platform::Button button, bool down);
 void Scroll(int32_t lines);
 void ReleaseButtons();
 
+bool HasPointer();
+// The pointer goes (the connection is closing).
+void DropPointer();
+
 }  // namespace korvel_wlroots
 
 #endif  // KORVEL_PLATFORM_WAYLAND_WLROOTS_POINTER_H_

@@ -16,11 +16,18 @@ std::mutex mutex;
 korvel_platform::Pace reads(korvel_platform::kReadSeconds);
 korvel_platform::Route route({MovePointer, PressButton, Scroll, PressKey, TypeText});
 
+// Our devices go before the connection does.
+void DropDevices() {
+  DropPointer();
+  DropKeyboard();
+}
+
 // Connected with both devices ready. Every command asks for trust first,
 // which takes in what the compositor has told us since the last one.
 bool DevicesReady() {
-  if (Connect() != Reach::kReady) return false;
-  const bool fresh = connection.pointer == nullptr || connection.keyboard == nullptr;
+  static const bool hooked = (SetBeforeDisconnect(DropDevices), true);
+  if (!hooked || Connect() != Reach::kReady) return false;
+  const bool fresh = !HasPointer() || !HasKeyboard();
   if (!PointerReady() || !KeyboardReady()) {
     Disconnect();
     return false;
