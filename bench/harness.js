@@ -29,7 +29,7 @@ function printTable(title, columns, rows) {
     return shown.padStart(widths[i]);
   };
   console.log(title);
-  console.log(columns.map(cell).join(''));
+  console.log(columns.map((column, i) => (i === 0 ? column.padEnd(widths[0]) : column.padStart(widths[i]))).join(''));
   for (const row of rows) console.log(row.map(cell).join(''));
 }
 
