@@ -1,7 +1,9 @@
-// Event and dictionary objects for the systems whose platform layer is ours.
-// The handlers fill an event through the Quartz-named operations; posting
-// hands the finished record to the backend, which plays it on the real input
-// system (X11) or records it (tests).
+// Event and dictionary objects for the systems whose platform layer is ours
+// (Linux, Windows, the recorder). The handlers fill an event through the
+// Quartz-named operations; posting hands the finished record to the one
+// backend linked in (contract.cc of each system), which plays it through
+// route.h or, in the recorder, writes it down. Windows compiles this file
+// too: no POSIX calls here.
 #ifndef KORVEL_PLATFORM_EVENTS_H_
 #define KORVEL_PLATFORM_EVENTS_H_
 

@@ -1,9 +1,11 @@
 // The platform contract: every operation the handlers use, by the names of
 // Quartz Event Services, CoreGraphics display services, Accessibility and
 // CoreFoundation. On macOS these are the system frameworks themselves.
-// Elsewhere the same names are declared here with the same prototypes, and an
-// implementation of ours (X11, or the test recorder) stands behind them, so
-// the handlers compile unchanged on every system. The test module defines
+// Elsewhere the same names are declared here with the SDK's prototypes and
+// values, and events.cc implements them: posted events go through route.h
+// to the backend of the system (X11, wlroots or the desktop portal on Linux,
+// SendInput on Windows) or to the recording stand-in, so the handlers
+// compile unchanged on every system. The recorder defines
 // KORVEL_OWN_PLATFORM to use our declarations on macOS as well.
 #ifndef KORVEL_PLATFORM_PLATFORM_H_
 #define KORVEL_PLATFORM_PLATFORM_H_

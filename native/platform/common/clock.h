@@ -1,4 +1,6 @@
-// Monotonic time for the deadlines of every wait a backend makes.
+// Monotonic time for the deadlines of every wait a backend makes, and the
+// pace at which a backend reads its server during a burst; std::chrono
+// only, as every system of ours compiles it.
 #ifndef KORVEL_PLATFORM_COMMON_CLOCK_H_
 #define KORVEL_PLATFORM_COMMON_CLOCK_H_
 

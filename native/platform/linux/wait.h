@@ -1,5 +1,6 @@
-// Bounded waits on a descriptor, against deadlines on the clock of
-// clock.h: every wait a Linux backend makes for its server goes through here.
+// Bounded waits on a descriptor, against deadlines on the monotonic clock of
+// common/clock.h: every wait a Linux backend (X11, wlroots, the portal) makes
+// for its server goes through here.
 #ifndef KORVEL_PLATFORM_LINUX_WAIT_H_
 #define KORVEL_PLATFORM_LINUX_WAIT_H_
 
