@@ -41,14 +41,19 @@
     },
     "sources": [
       "input/face.cc",
+      "input/release.cc",
+      "held.cc",
       "pointer/coordinates.cc",
       "pointer/mouse.cc",
       "pointer/move.cc",
       "pointer/click.cc",
       "pointer/drag.cc",
       "pointer/scroll.cc",
+      "pointer/buttons.cc",
+      "pointer/wheel.cc",
       "keyboard/text.cc",
-      "keyboard/key.cc"
+      "keyboard/key.cc",
+      "keyboard/held_keys.cc"
     ]
   },
   "targets": [

@@ -8,6 +8,7 @@
 #include "../keyboard/keyboard.h"
 #include "../platform/platform.h"
 #include "../pointer/pointer.h"
+#include "release.h"
 
 namespace korvel {
 namespace {
@@ -23,8 +24,12 @@ struct Command {
   Handler handler;
 };
 
+// The six first commands in their order, then held input and the two-axis
+// wheel.
 constexpr Command kCommands[] = {
-    {"move", Move}, {"click", Click}, {"drag", Drag}, {"scroll", Scroll}, {"text", Text}, {"key", Key},
+    {"move", Move},           {"click", Click},     {"drag", Drag},       {"scroll", Scroll},
+    {"text", Text},           {"key", Key},         {"keydown", KeyDown}, {"keyup", KeyUp},
+    {"mousedown", MouseDown}, {"mouseup", MouseUp}, {"wheel", Wheel},     {"release", Release},
 };
 
 Napi::Value Prepare(const Napi::CallbackInfo& info) {
@@ -40,6 +45,8 @@ Napi::Value Prepare(const Napi::CallbackInfo& info) {
 
 Napi::Value Enable(const Napi::CallbackInfo& info) {
   const bool on = info.Length() == 1 && info[0].Type() == napi_boolean && info[0].As<Napi::Boolean>().Value();
+  // Nothing stays held once input is switched off.
+  if (!on) ReleaseEverythingHeld();
   enabled.store(on);
   return info.Env().Undefined();
 }

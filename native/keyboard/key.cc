@@ -3,30 +3,22 @@
 #include <string>
 
 #include "../handler.h"
+#include "../held.h"
+#include "../keys.h"
 #include "keyboard.h"
 #include "keystroke.h"
 
 namespace korvel {
 namespace {
 
-struct KeyCode {
-  const char* name;
-  CGKeyCode code;
-};
-
-// Mac virtual key codes: physical keys of the ANSI layout, whatever the
-// active input source prints on them.
-constexpr KeyCode KeyCodes[] = {
-    {"a", 0},     {"s", 1},        {"d", 2},          {"f", 3},          {"h", 4},       {"g", 5},        {"z", 6},
-    {"x", 7},     {"c", 8},        {"v", 9},          {"b", 11},         {"q", 12},      {"w", 13},       {"e", 14},
-    {"r", 15},    {"y", 16},       {"t", 17},         {"1", 18},         {"2", 19},      {"3", 20},       {"4", 21},
-    {"6", 22},    {"5", 23},       {"9", 25},         {"7", 26},         {"8", 28},      {"0", 29},       {"o", 31},
-    {"u", 32},    {"i", 34},       {"p", 35},         {"l", 37},         {"j", 38},      {"k", 40},       {"n", 45},
-    {"m", 46},    {"enter", 36},   {"tab", 48},       {"backspace", 51}, {"escape", 53}, {"delete", 117}, {"home", 115},
-    {"end", 119}, {"pageup", 116}, {"pagedown", 121}, {"left", 123},     {"right", 124}, {"down", 125},   {"up", 126},
-    {"back", 53},
-};
-static_assert(sizeof KeyCodes / sizeof KeyCodes[0] == 50, "50 named keys");
+// Each of the 50 names is a row of the key table: the physical key of the
+// ANSI layout, whatever the active input source prints on it.
+constexpr size_t CountNames() {
+  size_t names = 0;
+  for (const korvel_keys::Key& key : korvel_keys::kKeys) names += (key.name != nullptr) + (key.alias != nullptr);
+  return names;
+}
+static_assert(CountNames() == 50, "50 named keys");
 
 struct ModifierFlag {
   const char* name;
@@ -50,13 +42,6 @@ bool SameBytes(const std::string& text, const char* name) {
 std::string StringOrEmpty(const Napi::Value& value) {
   if (value.Type() != napi_string) return std::string();
   return value.As<Napi::String>().Utf8Value();
-}
-
-const KeyCode* FindKey(const std::string& name) {
-  for (const KeyCode& row : KeyCodes) {
-    if (SameBytes(name, row.name)) return &row;
-  }
-  return nullptr;
 }
 
 CGEventFlags ModifierBit(const std::string& name) {
@@ -86,15 +71,16 @@ CGEventFlags Modifiers(const Napi::Object& command) {
 }  // namespace
 
 bool Key(const Napi::Object& command) {
-  const KeyCode* key = FindKey(StringOrEmpty(command.Get("key")));
+  const korvel_keys::Key* key = korvel_keys::KeyByName(StringOrEmpty(command.Get("key")));
   if (key == nullptr || ReadsFailed(command)) return false;
-  const CGEventFlags mask = Modifiers(command);
+  // Modifier keys held by keydown add theirs, as a person's would.
+  const CGEventFlags mask = Modifiers(command) | HeldModifierFlags();
   if (ReadsFailed(command)) return false;
   // Set even when 0: an event made without a source would otherwise take on
   // whatever modifiers are physically held.
   const auto stamp = [mask](CGEventRef event) { CGEventSetFlags(event, mask); };
-  Keystroke(key->code, true, stamp);
-  Keystroke(key->code, false, stamp);
+  Keystroke(key->mac, true, stamp);
+  Keystroke(key->mac, false, stamp);
   return true;
 }
 

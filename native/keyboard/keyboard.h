@@ -1,13 +1,21 @@
-// The keyboard commands: "text" and "key".
+// The keyboard commands: "text" and "key", and the held keys: "keydown" and
+// "keyup".
 #ifndef KORVEL_KEYBOARD_KEYBOARD_H_
 #define KORVEL_KEYBOARD_KEYBOARD_H_
 
 #include <napi.h>
 
+#include "../held.h"
+
 namespace korvel {
 
 bool Text(const Napi::Object& command);
 bool Key(const Napi::Object& command);
+bool KeyDown(const Napi::Object& command);
+bool KeyUp(const Napi::Object& command);
+
+// Lets go of a key held by keydown.
+void ReleaseKey(const HeldPress& press);
 
 }  // namespace korvel
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <cstdarg>
 #include <cstddef>
 #include <new>
 #include <utility>
@@ -134,13 +135,21 @@ CGEventRef CGEventCreateMouseEvent(CGEventSourceRef, CGEventType mouseType, CGPo
   });
 }
 
-// Further wheels are not used: one vertical wheel is all the module scrolls.
+// Wheels past the second are not used: the module scrolls on two axes.
 CGEventRef CGEventCreateScrollWheelEvent(CGEventSourceRef, CGScrollEventUnit units, uint32_t wheelCount, int32_t wheel1,
                                          ...) {
+  int32_t wheel2 = 0;
+  if (wheelCount >= 2) {
+    va_list more;
+    va_start(more, wheel1);
+    wheel2 = va_arg(more, int32_t);
+    va_end(more);
+  }
   return CreateEvent("CGEventCreateScrollWheelEvent", __CGEvent::Kind::Wheel, [&](__CGEvent& event) {
     event.units = units;
     event.wheelCount = wheelCount;
     event.lines = wheel1;
+    event.lines2 = wheel2;
   });
 }
 
@@ -148,6 +157,7 @@ CGEventRef CGEventCreateKeyboardEvent(CGEventSourceRef, CGKeyCode virtualKey, bo
   return CreateEvent("CGEventCreateKeyboardEvent", __CGEvent::Kind::Key, [&](__CGEvent& event) {
     event.code = virtualKey;
     event.down = keyDown;
+    event.type = keyDown ? kCGEventKeyDown : kCGEventKeyUp;
   });
 }
 
@@ -179,10 +189,21 @@ void CGEventSetIntegerValueField(CGEventRef event, CGEventField field, int64_t v
     case kCGMouseEventDeltaY:
       event->deltaY = value;
       break;
+    case kCGKeyboardEventAutorepeat:
+      event->autorepeat = value != 0;
+      break;
   }
   korvel_platform::Operation operation{"CGEventSetIntegerValueField", event, event};
   operation.field = field;
   operation.value = value;
+  korvel_platform::Observe(operation);
+}
+
+void CGEventSetType(CGEventRef event, CGEventType type) {
+  if (event == nullptr) return;
+  event->type = type;
+  korvel_platform::Operation operation{"CGEventSetType", event, event};
+  operation.value = type;
   korvel_platform::Observe(operation);
 }
 

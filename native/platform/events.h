@@ -31,14 +31,19 @@ struct __CGEvent : PlatformObject {
   // The movement since the previous mouse event, in whole points.
   int64_t deltaX = 0;
   int64_t deltaY = 0;
-  // Wheel events. Without a location one goes where the pointer is.
+  // Wheel events: the vertical wheel (lines, or pixels with that unit) and,
+  // with a wheel count of 2, the horizontal one. Without a location one
+  // goes where the pointer is.
   CGScrollEventUnit units{};
   uint32_t wheelCount = 0;
   int32_t lines = 0;
+  int32_t lines2 = 0;
   bool hasLocation = false;
-  // Keyboard events.
+  // Keyboard events; `type` is kCGEventKeyDown, kCGEventKeyUp or, for a
+  // modifier key, kCGEventFlagsChanged.
   CGKeyCode code = 0;
   bool down = false;
+  bool autorepeat = false;
   bool hasFlags = false;
   CGEventFlags flags = 0;
   bool hasText = false;

@@ -59,17 +59,26 @@ enum CGEventType : uint32_t {
   kCGEventRightMouseUp = 4,
   kCGEventMouseMoved = 5,
   kCGEventLeftMouseDragged = 6,
+  kCGEventRightMouseDragged = 7,
+  kCGEventKeyDown = 10,
+  kCGEventKeyUp = 11,
+  kCGEventFlagsChanged = 12,
+  kCGEventOtherMouseDown = 25,
+  kCGEventOtherMouseUp = 26,
+  kCGEventOtherMouseDragged = 27,
 };
 
 enum CGMouseButton : uint32_t {
   kCGMouseButtonLeft = 0,
   kCGMouseButtonRight = 1,
+  kCGMouseButtonCenter = 2,
 };
 
 enum CGEventField : uint32_t {
   kCGMouseEventClickState = 1,
   kCGMouseEventDeltaX = 4,
   kCGMouseEventDeltaY = 5,
+  kCGKeyboardEventAutorepeat = 8,
 };
 
 enum CGEventTapLocation : uint32_t {
@@ -77,15 +86,19 @@ enum CGEventTapLocation : uint32_t {
 };
 
 enum CGScrollEventUnit : uint32_t {
+  kCGScrollEventUnitPixel = 0,
   kCGScrollEventUnitLine = 1,
 };
 
 typedef uint64_t CGEventFlags;
 enum : uint64_t {
+  kCGEventFlagMaskAlphaShift = 0x10000,
   kCGEventFlagMaskShift = 0x20000,
   kCGEventFlagMaskControl = 0x40000,
   kCGEventFlagMaskAlternate = 0x80000,
   kCGEventFlagMaskCommand = 0x100000,
+  kCGEventFlagMaskNumericPad = 0x200000,
+  kCGEventFlagMaskSecondaryFn = 0x800000,
 };
 
 // Passed by address only; their layout belongs to the implementation.
@@ -106,6 +119,7 @@ CGEventRef CGEventCreateScrollWheelEvent(CGEventSourceRef source, CGScrollEventU
 CGEventRef CGEventCreateKeyboardEvent(CGEventSourceRef source, CGKeyCode virtualKey, bool keyDown);
 void CGEventKeyboardSetUnicodeString(CGEventRef event, UniCharCount stringLength, const UniChar* unicodeString);
 void CGEventSetFlags(CGEventRef event, CGEventFlags flags);
+void CGEventSetType(CGEventRef event, CGEventType type);
 void CGEventSetIntegerValueField(CGEventRef event, CGEventField field, int64_t value);
 void CGEventSetLocation(CGEventRef event, CGPoint location);
 void CGEventPost(CGEventTapLocation tap, CGEventRef event);
@@ -124,6 +138,16 @@ Boolean AXIsProcessTrustedWithOptions(CFDictionaryRef options);
 
 }  // extern "C"
 
+#endif
+
+// Keys a Mac keyboard lacks (F21 to F24, ContextMenu, PrintScreen, ...)
+// travel on key codes past the Mac's own, which only our own platform layers
+// know: the Mac, and the recorder that shows what a Mac receives, refuse
+// them.
+#if defined(__APPLE__) || defined(KORVEL_OWN_PLATFORM)
+constexpr bool kKeysBeyondTheMac = false;
+#else
+constexpr bool kKeysBeyondTheMac = true;
 #endif
 
 #endif  // KORVEL_PLATFORM_PLATFORM_H_

@@ -1,38 +1,81 @@
 #include "route.h"
 
+#include <algorithm>
+
+#include "../keys.h"
 #include "common/text.h"
 
 namespace korvel_platform {
+namespace {
+
+// Quartz numbers the buttons past the second by their place.
+bool ButtonOf(CGMouseButton number, Button& button) {
+  constexpr Button kByNumber[] = {Button::kLeft, Button::kRight, Button::kMiddle, Button::kBack, Button::kForward};
+  if (number >= sizeof kByNumber / sizeof kByNumber[0]) return false;
+  button = kByNumber[number];
+  return true;
+}
+
+constexpr CGEventFlags kModifierMask =
+    kCGEventFlagMaskShift | kCGEventFlagMaskControl | kCGEventFlagMaskAlternate | kCGEventFlagMaskCommand;
+
+}  // namespace
 
 // No backend keeps a click state: clients (and Windows) time double clicks
 // themselves, so two quick press and release pairs at one place are a
 // double click there.
 void Route::PlayMouse(const __CGEvent& event) {
   intents_.move(event.position);
-  const Button button = event.button == kCGMouseButtonRight ? Button::kRight : Button::kLeft;
+  bool down;
   switch (event.type) {
     case kCGEventLeftMouseDown:
     case kCGEventRightMouseDown:
-      intents_.button(button, true);
+    case kCGEventOtherMouseDown:
+      down = true;
       break;
     case kCGEventLeftMouseUp:
     case kCGEventRightMouseUp:
-      intents_.button(button, false);
+    case kCGEventOtherMouseUp:
+      down = false;
       break;
-    case kCGEventMouseMoved:
-    case kCGEventLeftMouseDragged:
-      break;
+    default:
+      // Moves and drags: the move is all.
+      return;
   }
+  Button button;
+  if (ButtonOf(event.button, button)) intents_.button(button, down);
+}
+
+CGEventFlags Route::ModifiersHeldByKeys() const {
+  CGEventFlags flags = 0;
+  for (const uint16_t code : modifier_keys_) {
+    if (const korvel_keys::Key* key = korvel_keys::KeyByMacCode(code)) flags |= key->modifier;
+  }
+  return flags;
+}
+
+// Text types exactly its characters: the modifier keys held by keydown come
+// up around it and go down again after.
+void Route::PlayText(const __CGEvent& event) {
+  // The key-down types the text; its key-up has nothing left to type.
+  if (event.down) {
+    for (auto code = modifier_keys_.rbegin(); code != modifier_keys_.rend(); ++code) intents_.key(*code, false, 0);
+    intents_.text(CodePoints(event.Text(), after_carriage_return_));
+    for (const uint16_t code : modifier_keys_) intents_.key(code, true, 0);
+  }
+  after_carriage_return_ = !event.Text().empty() && event.Text().back() == u'\r';
 }
 
 void Route::PlayKey(const __CGEvent& event) {
-  if (event.hasText) {
-    // The key-down types the text; its key-up has nothing left to type.
-    if (event.down) intents_.text(CodePoints(event.Text(), after_carriage_return_));
-    after_carriage_return_ = !event.Text().empty() && event.Text().back() == u'\r';
-    return;
+  if (event.hasText) return PlayText(event);
+  if (event.type == kCGEventFlagsChanged) {
+    const auto held = std::find(modifier_keys_.begin(), modifier_keys_.end(), event.code);
+    if (event.down && held == modifier_keys_.end()) modifier_keys_.push_back(event.code);
+    if (!event.down && held != modifier_keys_.end()) modifier_keys_.erase(held);
   }
-  intents_.key(event.code, event.down, event.hasFlags ? event.flags : 0);
+  // A modifier a held key already holds is not pressed again around a key.
+  const CGEventFlags flags = (event.hasFlags ? event.flags : 0) & kModifierMask & ~ModifiersHeldByKeys();
+  intents_.key(event.code, event.down, flags);
 }
 
 void Route::Play(const __CGEvent& event) {
@@ -42,7 +85,8 @@ void Route::Play(const __CGEvent& event) {
       PlayMouse(event);
       break;
     case __CGEvent::Kind::Wheel:
-      intents_.scroll(event.lines);
+      intents_.scroll(
+          WheelTurn{event.lines, event.wheelCount >= 2 ? event.lines2 : 0, event.units == kCGScrollEventUnitPixel});
       break;
     case __CGEvent::Kind::Key:
       PlayKey(event);

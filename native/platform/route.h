@@ -14,14 +14,25 @@
 
 namespace korvel_platform {
 
-enum class Button { kLeft, kRight };
+enum class Button { kLeft, kRight, kMiddle, kBack, kForward };
+
+// One turn of the wheels, as the Mac's wheels count: positive vertical
+// scrolls up, positive horizontal scrolls left; in lines, or in pixels.
+struct WheelTurn {
+  int32_t vertical;
+  int32_t horizontal;
+  bool pixels;
+};
+
+// What a line of scrolling is in pixels, where a backend must turn one into
+// the other.
+constexpr int32_t kPixelsPerLine = 15;
 
 struct Intents {
   void (*move)(CGPoint point);
   // After the move to where it is pressed or released.
   void (*button)(Button button, bool down);
-  // Positive lines scroll up, as on the Mac.
-  void (*scroll)(int32_t lines);
+  void (*scroll)(const WheelTurn& turn);
   // A physical key by its Mac key code, with the modifiers of `flags` held
   // around it.
   void (*key)(uint16_t mac_code, bool down, CGEventFlags flags);
@@ -33,18 +44,28 @@ struct Intents {
 // plays under its own lock.
 class Route {
  public:
-  explicit constexpr Route(const Intents& intents) : intents_(intents) {}
+  explicit Route(const Intents& intents) : intents_(intents) {}
 
   void Play(const __CGEvent& event);
-  // The backend starts afresh (a new connection): no text ran before.
-  void Restart() { after_carriage_return_ = false; }
+  // The backend starts afresh (a new connection): no text ran before, and
+  // it holds nothing.
+  void Restart() {
+    after_carriage_return_ = false;
+    modifier_keys_.clear();
+  }
 
  private:
   void PlayMouse(const __CGEvent& event);
   void PlayKey(const __CGEvent& event);
+  void PlayText(const __CGEvent& event);
+  CGEventFlags ModifiersHeldByKeys() const;
 
   const Intents intents_;
   bool after_carriage_return_ = false;
+  // The modifier keys held by key events of their own (keydown), by key
+  // code: their flags on later events are already held, and text types
+  // around them.
+  std::vector<uint16_t> modifier_keys_;
 };
 
 }  // namespace korvel_platform

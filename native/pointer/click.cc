@@ -24,8 +24,8 @@ struct ClickRecord {
 std::mutex last_click_mutex;
 ClickRecord last_click{0, 0, 0};
 
-// Decides single or double against the previous click and records this one
-// before anything is posted.
+}  // namespace
+
 int ClickState(double now, CGPoint at) {
   std::lock_guard<std::mutex> lock(last_click_mutex);
   int count = 1;
@@ -38,6 +38,8 @@ int ClickState(double now, CGPoint at) {
   last_click = ClickRecord{stamp, at.x, at.y};
   return count;
 }
+
+namespace {
 
 bool IsRightButton(const Napi::Object& command) {
   const Napi::Value button = command.Get("button");

@@ -6,6 +6,7 @@
 #include <atomic>
 
 #include "../../input/face.h"
+#include "../../input/release.h"
 #include "../events.h"
 
 namespace {
@@ -13,7 +14,11 @@ namespace {
 std::atomic<int> environments{0};
 
 void Leave() {
-  if (--environments == 0) korvel_platform::Teardown();
+  if (--environments > 0) return;
+  // What commands hold comes up as commands would let it go; then the
+  // backend lets go of anything else it holds.
+  korvel::ReleaseEverythingHeld();
+  korvel_platform::Teardown();
 }
 
 Napi::Object Init(Napi::Env env, Napi::Object exports) {

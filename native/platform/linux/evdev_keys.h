@@ -1,4 +1,4 @@
-// The Linux input (evdev) code of each physical key in the key table, as a
+// The Linux input (evdev) code of each physical key of the key table, as a
 // US keyboard has it; the layout decides what each one types.
 #ifndef KORVEL_PLATFORM_LINUX_EVDEV_KEYS_H_
 #define KORVEL_PLATFORM_LINUX_EVDEV_KEYS_H_
@@ -16,12 +16,21 @@ uint32_t EvdevKeyFor(uint16_t mac_code);
 // The left-hand modifier keys.
 uint32_t EvdevModifierKey(Modifier modifier);
 
-// Pointer buttons.
-constexpr uint32_t kEvdevLeftButton = 0x110;
-constexpr uint32_t kEvdevRightButton = 0x111;
-
+// Pointer buttons: BTN_LEFT, BTN_RIGHT, BTN_MIDDLE, BTN_SIDE, BTN_EXTRA.
 constexpr uint32_t EvdevButton(Button button) {
-  return button == Button::kRight ? kEvdevRightButton : kEvdevLeftButton;
+  switch (button) {
+    case Button::kLeft:
+      return 0x110;
+    case Button::kRight:
+      return 0x111;
+    case Button::kMiddle:
+      return 0x112;
+    case Button::kBack:
+      return 0x113;
+    case Button::kForward:
+      return 0x114;
+  }
+  return 0x110;
 }
 
 }  // namespace korvel_platform

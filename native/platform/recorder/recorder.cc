@@ -60,6 +60,7 @@ void Describe(const korvel_platform::Operation& operation, Record& record) {
     record.push_back(Number("units", event->units));
     record.push_back(Number("wheelCount", event->wheelCount));
     record.push_back(Number("lines", event->lines));
+    if (event->wheelCount >= 2) record.push_back(Number("lines2", event->lines2));
   } else if (op == "CGEventCreateKeyboardEvent" && event != nullptr) {
     record.push_back(Number("code", event->code));
     record.push_back(Flag("down", event->down));
@@ -70,6 +71,8 @@ void Describe(const korvel_platform::Operation& operation, Record& record) {
   } else if (op == "CGEventSetIntegerValueField") {
     record.push_back(Number("field", static_cast<double>(operation.field)));
     record.push_back(Number("value", static_cast<double>(operation.value)));
+  } else if (op == "CGEventSetType") {
+    record.push_back(Number("type", static_cast<double>(operation.value)));
   } else if (op == "CGEventSetLocation" && event != nullptr) {
     record.push_back(Number("x", event->position.x));
     record.push_back(Number("y", event->position.y));
@@ -81,30 +84,41 @@ void Describe(const korvel_platform::Operation& operation, Record& record) {
   if (operation.failed) record.push_back(Flag("failed", true));
 }
 
+// Fields only some events have are there only then, so an event of the six
+// first commands reads exactly as it always has.
 Record Snapshot(const __CGEvent& event) {
+  Record record;
   switch (event.kind) {
     case __CGEvent::Kind::Mouse:
-      return {String("kind", u"mouse"),
-              Number("type", event.type),
-              Number("x", event.position.x),
-              Number("y", event.position.y),
-              Number("button", event.button),
-              Number("clickState", static_cast<double>(event.clickState)),
-              Number("deltaX", static_cast<double>(event.deltaX)),
-              Number("deltaY", static_cast<double>(event.deltaY))};
+      record = {String("kind", u"mouse"),
+                Number("type", event.type),
+                Number("x", event.position.x),
+                Number("y", event.position.y),
+                Number("button", event.button),
+                Number("clickState", static_cast<double>(event.clickState)),
+                Number("deltaX", static_cast<double>(event.deltaX)),
+                Number("deltaY", static_cast<double>(event.deltaY))};
+      if (event.hasFlags) record.push_back(Number("flags", static_cast<double>(event.flags)));
+      return record;
     case __CGEvent::Kind::Wheel:
-      return {String("kind", u"wheel"),
-              Number("units", event.units),
-              Number("wheelCount", event.wheelCount),
-              Number("lines", event.lines),
-              event.hasLocation ? Number("x", event.position.x) : Null("x"),
-              event.hasLocation ? Number("y", event.position.y) : Null("y")};
+      record = {String("kind", u"wheel"),
+                Number("units", event.units),
+                Number("wheelCount", event.wheelCount),
+                Number("lines", event.lines),
+                event.hasLocation ? Number("x", event.position.x) : Null("x"),
+                event.hasLocation ? Number("y", event.position.y) : Null("y")};
+      if (event.wheelCount >= 2) record.push_back(Number("lines2", event.lines2));
+      if (event.hasFlags) record.push_back(Number("flags", static_cast<double>(event.flags)));
+      return record;
     case __CGEvent::Kind::Key:
       break;
   }
-  return {String("kind", u"key"), Number("code", event.code), Flag("down", event.down),
-          event.hasFlags ? Number("flags", static_cast<double>(event.flags)) : Null("flags"),
-          event.hasText ? String("text", std::u16string(event.Text())) : Null("text")};
+  record = {String("kind", u"key"), Number("code", event.code), Flag("down", event.down),
+            event.hasFlags ? Number("flags", static_cast<double>(event.flags)) : Null("flags"),
+            event.hasText ? String("text", std::u16string(event.Text())) : Null("text")};
+  if (event.type == kCGEventFlagsChanged) record.push_back(Number("type", event.type));
+  if (event.autorepeat) record.push_back(Flag("autorepeat", true));
+  return record;
 }
 
 }  // namespace

@@ -22,10 +22,9 @@ SRWLOCK lock = SRWLOCK_INIT;
 std::atomic<bool> blocked{false};
 
 struct Held {
-  korvel_platform::HeldInput keys;  // by virtual key
+  korvel_platform::HeldInput keys;     // by virtual key
+  korvel_platform::HeldInput buttons;  // by Button
   korvel_platform::HeldModifiers modifiers{};
-  bool left = false;
-  bool right = false;
 } held;
 
 // What the event being played adds, sent in one SendInput call.
@@ -109,25 +108,51 @@ void MovePointer(CGPoint point) {
   inputs.push_back(mouse);
 }
 
+// The flags and the mouse data of a button's press or release.
+void ButtonInput(Button button, bool down, MOUSEINPUT& mouse) {
+  switch (button) {
+    case Button::kLeft:
+      mouse.dwFlags |= down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
+      break;
+    case Button::kRight:
+      mouse.dwFlags |= down ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_RIGHTUP;
+      break;
+    case Button::kMiddle:
+      mouse.dwFlags |= down ? MOUSEEVENTF_MIDDLEDOWN : MOUSEEVENTF_MIDDLEUP;
+      break;
+    case Button::kBack:
+    case Button::kForward:
+      mouse.dwFlags |= down ? MOUSEEVENTF_XDOWN : MOUSEEVENTF_XUP;
+      mouse.mouseData = button == Button::kBack ? XBUTTON1 : XBUTTON2;
+      break;
+  }
+}
+
 // The button goes in the mouse input of the move before it, so it goes
 // with the place it was pressed at. Windows has no click state: it times
 // double clicks itself, from the system's double-click time and distance,
 // so two quick press and release pairs at one place are a double click.
 void PressButton(Button button, bool down) {
-  const bool right = button == Button::kRight;
-  (right ? held.right : held.left) = down;
-  inputs.back().mi.dwFlags |=
-      right ? (down ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_RIGHTUP) : (down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP);
+  held.buttons.Note(static_cast<uint32_t>(button), down);
+  ButtonInput(button, down, inputs.back().mi);
 }
 
-void Scroll(int32_t lines) {
-  if (lines == 0) return;
+// One wheel's turn: a line is WHEEL_DELTA, a pixel its share of a line.
+void AddWheel(DWORD flag, int32_t amount, bool pixels) {
+  if (amount == 0) return;
   INPUT wheel{};
   wheel.type = INPUT_MOUSE;
-  wheel.mi.dwFlags = MOUSEEVENTF_WHEEL;
-  // Positive lines scroll up, as on the Mac.
-  wheel.mi.mouseData = static_cast<DWORD>(lines * WHEEL_DELTA);
+  wheel.mi.dwFlags = flag;
+  const int32_t delta = pixels ? amount * WHEEL_DELTA / korvel_platform::kPixelsPerLine : amount * WHEEL_DELTA;
+  wheel.mi.mouseData = static_cast<DWORD>(delta);
   inputs.push_back(wheel);
+}
+
+// Positive vertical scrolls up, as on the Mac and for MOUSEEVENTF_WHEEL;
+// the horizontal wheel scrolls right where its data is positive.
+void Scroll(const korvel_platform::WheelTurn& turn) {
+  AddWheel(MOUSEEVENTF_WHEEL, turn.vertical, turn.pixels);
+  AddWheel(MOUSEEVENTF_HWHEEL, -turn.horizontal, turn.pixels);
 }
 
 void PressKey(uint16_t mac_code, bool down, CGEventFlags flags) {
@@ -153,14 +178,12 @@ void ReleaseEverything() {
   const Locked locked(lock);
   inputs.clear();
   held.keys.ReleaseAll([](uint32_t vk) { inputs.push_back(Key(static_cast<uint16_t>(vk), 0, false, false)); });
-  for (const auto& [down, flag] :
-       {std::pair{held.left, MOUSEEVENTF_LEFTUP}, std::pair{held.right, MOUSEEVENTF_RIGHTUP}}) {
-    if (!down) continue;
+  held.buttons.ReleaseAll([](uint32_t button) {
     INPUT release{};
     release.type = INPUT_MOUSE;
-    release.mi.dwFlags = flag;
+    ButtonInput(static_cast<Button>(button), false, release.mi);
     inputs.push_back(release);
-  }
+  });
   Send();
   held = Held();
   route.Restart();

@@ -5,29 +5,11 @@
 #include <string>
 #include <utility>
 
+#include "../../keys.h"
 #include "connection.h"
 
 namespace korvel_x11 {
 namespace {
-
-struct MacKey {
-  uint16_t mac_code;
-  const char* xkb_name;  // the physical key, whatever the layout prints on it
-  uint32_t keysym;       // used when the server names no such key
-};
-
-constexpr MacKey kMacKeys[] = {
-    {0, "AC01", 'a'},      {1, "AC02", 's'},      {2, "AC03", 'd'},      {3, "AC04", 'f'},      {4, "AC06", 'h'},
-    {5, "AC05", 'g'},      {6, "AB01", 'z'},      {7, "AB02", 'x'},      {8, "AB03", 'c'},      {9, "AB04", 'v'},
-    {11, "AB05", 'b'},     {12, "AD01", 'q'},     {13, "AD02", 'w'},     {14, "AD03", 'e'},     {15, "AD04", 'r'},
-    {16, "AD06", 'y'},     {17, "AD05", 't'},     {18, "AE01", '1'},     {19, "AE02", '2'},     {20, "AE03", '3'},
-    {21, "AE04", '4'},     {22, "AE06", '6'},     {23, "AE05", '5'},     {25, "AE09", '9'},     {26, "AE07", '7'},
-    {28, "AE08", '8'},     {29, "AE10", '0'},     {31, "AD09", 'o'},     {32, "AD07", 'u'},     {34, "AD08", 'i'},
-    {35, "AD10", 'p'},     {37, "AC09", 'l'},     {38, "AC07", 'j'},     {40, "AC08", 'k'},     {45, "AB06", 'n'},
-    {46, "AB07", 'm'},     {36, "RTRN", 0xff0d},  {48, "TAB", 0xff09},   {51, "BKSP", 0xff08},  {53, "ESC", 0xff1b},
-    {117, "DELE", 0xffff}, {115, "HOME", 0xff50}, {119, "END", 0xff57},  {116, "PGUP", 0xff55}, {121, "PGDN", 0xff56},
-    {123, "LEFT", 0xff51}, {124, "RGHT", 0xff53}, {125, "DOWN", 0xff54}, {126, "UP", 0xff52},
-};
 
 struct ModifierKey {
   Modifier modifier;
@@ -86,6 +68,8 @@ struct Mapping {
     }
   }
   int Count() const { return per_keycode == 0 ? 0 : static_cast<int>(keysyms.size()) / per_keycode; }
+  // The server has this keycode.
+  bool Holds(int keycode) const { return keycode >= first && keycode < first + Count(); }
 
  private:
   size_t Index(xcb_keycode_t keycode, int column) const { return (keycode - first) * per_keycode + column; }
@@ -136,10 +120,16 @@ Keymap LoadKeymap(bool with_xkb, const std::vector<xcb_keycode_t>& ours) {
     keymap.level_keysyms[keycode] = {mapping.At(keycode, 0), mapping.At(keycode, 1)};
   }
   for (const xcb_keycode_t keycode : ours) mapping.Clear(keycode);
-  // Physical keys by name first; modifiers by the keysym they must carry.
-  for (const MacKey& key : kMacKeys) {
-    const xcb_keycode_t named = Named(names, key.xkb_name);
-    keymap.by_mac_code[key.mac_code] = named != 0 ? named : FindKeysym(mapping, key.keysym);
+  // Physical keys by name first, then by what a US layout gives them;
+  // keys beyond the 50 named ones last by their evdev code, as a server
+  // with evdev keycodes has them.
+  for (const korvel_keys::Key& key : korvel_keys::kKeys) {
+    xcb_keycode_t keycode = Named(names, key.xkb);
+    if (keycode == 0 && key.keysym != 0) keycode = FindKeysym(mapping, key.keysym);
+    if (keycode == 0 && key.name == nullptr && key.evdev + 8 <= 255 && mapping.Holds(key.evdev + 8)) {
+      keycode = static_cast<xcb_keycode_t>(key.evdev + 8);
+    }
+    keymap.by_mac_code[key.mac] = keycode;
   }
   for (const ModifierKey& key : kModifierKeys) {
     const xcb_keycode_t found = FindKeysym(mapping, key.keysym);

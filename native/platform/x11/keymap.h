@@ -27,8 +27,9 @@ using korvel_platform::kSuper;
 using korvel_platform::Modifier;
 
 struct Keymap {
-  // Indexed by Mac virtual key code; 0 where this server has no such key.
-  std::array<xcb_keycode_t, 128> by_mac_code{};
+  // Indexed by the key table's key code; 0 where this server has no such
+  // key.
+  std::array<xcb_keycode_t, 256> by_mac_code{};
   std::array<xcb_keycode_t, kModifierCount> modifiers{};
   xcb_keycode_t return_key = 0;
   xcb_keycode_t tab_key = 0;

@@ -7,26 +7,62 @@
 namespace korvel_x11 {
 namespace {
 
-constexpr uint8_t kLeftButton = 1;
-constexpr uint8_t kRightButton = 3;
+using korvel_platform::Button;
+
+// Wheel steps are presses of buttons 4 and 5 (up, down), 6 and 7 (left,
+// right).
 constexpr uint8_t kWheelUp = 4;
 constexpr uint8_t kWheelDown = 5;
+constexpr uint8_t kWheelLeft = 6;
+constexpr uint8_t kWheelRight = 7;
+
+// Pixels not yet a whole step, on each axis, kept for the next turn.
+int32_t pixels_left_vertical = 0;
+int32_t pixels_left_horizontal = 0;
+
+uint8_t ButtonNumber(Button button) {
+  switch (button) {
+    case Button::kLeft:
+      return 1;
+    case Button::kMiddle:
+      return 2;
+    case Button::kRight:
+      return 3;
+    case Button::kBack:
+      return 8;
+    case Button::kForward:
+      return 9;
+  }
+  return 1;
+}
+
+// Positive steps press `positive`, negative ones `negative`.
+void Steps(int64_t steps, uint8_t positive, uint8_t negative) {
+  const uint8_t button = steps > 0 ? positive : negative;
+  for (int64_t i = 0; i < std::llabs(steps); ++i) {
+    FakeButton(button, true);
+    FakeButton(button, false);
+  }
+}
+
+// Whole steps of a turn on one axis; pixels add up until they make one.
+int64_t StepsOf(int32_t amount, bool pixels, int32_t& pixels_left) {
+  if (!pixels) return amount;
+  pixels_left += amount;
+  const int32_t steps = pixels_left / korvel_platform::kPixelsPerLine;
+  pixels_left -= steps * korvel_platform::kPixelsPerLine;
+  return steps;
+}
 
 }  // namespace
 
 void MovePointer(CGPoint point) { FakeMotion(point); }
 
-void PressButton(korvel_platform::Button button, bool down) {
-  FakeButton(button == korvel_platform::Button::kRight ? kRightButton : kLeftButton, down);
-}
+void PressButton(Button button, bool down) { FakeButton(ButtonNumber(button), down); }
 
-void Scroll(int32_t lines) {
-  const uint8_t button = lines > 0 ? kWheelUp : kWheelDown;
-  const int64_t clicks = std::llabs(static_cast<int64_t>(lines));
-  for (int64_t i = 0; i < clicks; ++i) {
-    FakeButton(button, true);
-    FakeButton(button, false);
-  }
+void Scroll(const korvel_platform::WheelTurn& turn) {
+  Steps(StepsOf(turn.vertical, turn.pixels, pixels_left_vertical), kWheelUp, kWheelDown);
+  Steps(StepsOf(turn.horizontal, turn.pixels, pixels_left_horizontal), kWheelLeft, kWheelRight);
 }
 
 }  // namespace korvel_x11

@@ -1,5 +1,5 @@
-// The pointer through XTest: motion, the left and right buttons, and wheel
-// steps as presses of buttons 4 and 5.
+// The pointer through XTest: motion, five buttons, and wheel steps as
+// presses of buttons 4 to 7.
 #ifndef KORVEL_PLATFORM_X11_POINTER_H_
 #define KORVEL_PLATFORM_X11_POINTER_H_
 
@@ -11,8 +11,7 @@ namespace korvel_x11 {
 
 void MovePointer(CGPoint point);
 void PressButton(korvel_platform::Button button, bool down);
-// Positive lines scroll up.
-void Scroll(int32_t lines);
+void Scroll(const korvel_platform::WheelTurn& turn);
 
 }  // namespace korvel_x11
 

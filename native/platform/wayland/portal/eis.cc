@@ -224,11 +224,17 @@ void EisButton(uint32_t button, bool down) {
   Frame(device);
 }
 
-void EisScroll(int32_t lines) {
+void EisScroll(const korvel_platform::WheelTurn& turn) {
+  if (turn.vertical == 0 && turn.horizontal == 0) return;
   EiDevice* device = RoomInSocket() ? DeviceWith(kEiScroll) : nullptr;
   if (device == nullptr) return;
-  // Positive lines scroll up, which EIS counts as negative.
-  Libei().ei_device_scroll_discrete(device, 0, -lines * kEiDetent);
+  // Positive amounts scroll up and left, which EIS counts as negative;
+  // lines go as wheel detents, pixels as smooth scrolling.
+  if (turn.pixels) {
+    Libei().ei_device_scroll_delta(device, -turn.horizontal, -turn.vertical);
+  } else {
+    Libei().ei_device_scroll_discrete(device, -turn.horizontal * kEiDetent, -turn.vertical * kEiDetent);
+  }
   Frame(device);
 }
 

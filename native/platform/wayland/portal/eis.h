@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "../../platform.h"
+#include "../../route.h"
 
 namespace korvel_portal {
 
@@ -35,7 +35,7 @@ const EisKeymap& EisKeymapNow();
 
 void EisMove(double x, double y);
 void EisButton(uint32_t button, bool down);
-void EisScroll(int32_t lines);
+void EisScroll(const korvel_platform::WheelTurn& turn);
 void EisKey(uint32_t evdev, bool down);
 
 void CloseEis();

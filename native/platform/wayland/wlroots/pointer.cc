@@ -20,7 +20,9 @@ using korvel_wayland::Uint;
 // receive them in.
 constexpr double kSteps = 256;
 constexpr uint32_t kVerticalAxis = 0;
+constexpr uint32_t kHorizontalAxis = 1;
 constexpr uint32_t kWheelSource = 0;
+constexpr uint32_t kContinuousSource = 2;
 // One wheel step, in the units of wl_pointer's axis events.
 constexpr double kStepLength = 15;
 constexpr size_t kRequestBytes = 28;  // the largest pointer request
@@ -102,16 +104,26 @@ void PressButton(korvel_platform::Button pressed, bool down) {
   ours.held_buttons.Note(button, down);
 }
 
-void Scroll(int32_t lines) {
-  if (lines == 0) return;
-  // wl_pointer's vertical axis grows downwards.
-  const int32_t steps = -lines;
+// Lines as discrete wheel steps, pixels as plain axis values; wl_pointer's
+// axes grow downwards and to the right.
+void Scroll(const korvel_platform::WheelTurn& turn) {
+  const int32_t along[] = {-turn.vertical, -turn.horizontal};
+  const uint32_t axes[] = {kVerticalAxis, kHorizontalAxis};
+  if (along[0] == 0 && along[1] == 0) return;
   if (!RoomForRequest()) return;
-  Send(ours.pointer, pointer::kAxisSource, {Uint(kWheelSource)});
-  if (!RoomForRequest()) return;
-  Send(ours.pointer, pointer::kAxisDiscrete,
-       {Uint(EventTime()), Uint(kVerticalAxis), korvel_wayland::Int(korvel_wayland::Fixed(steps * kStepLength)),
-        korvel_wayland::Int(steps)});
+  Send(ours.pointer, pointer::kAxisSource, {Uint(turn.pixels ? kContinuousSource : kWheelSource)});
+  for (int i = 0; i < 2; ++i) {
+    if (along[i] == 0) continue;
+    if (!RoomForRequest()) return;
+    if (turn.pixels) {
+      Send(ours.pointer, pointer::kAxis,
+           {Uint(EventTime()), Uint(axes[i]), korvel_wayland::Int(korvel_wayland::Fixed(along[i]))});
+    } else {
+      Send(ours.pointer, pointer::kAxisDiscrete,
+           {Uint(EventTime()), Uint(axes[i]), korvel_wayland::Int(korvel_wayland::Fixed(along[i] * kStepLength)),
+            korvel_wayland::Int(along[i])});
+    }
+  }
   Frame();
 }
 

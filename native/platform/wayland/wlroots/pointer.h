@@ -15,8 +15,7 @@ bool PointerReady();
 // `point` in the layout's logical coordinates.
 void MovePointer(CGPoint point);
 void PressButton(korvel_platform::Button button, bool down);
-// Positive lines scroll up.
-void Scroll(int32_t lines);
+void Scroll(const korvel_platform::WheelTurn& turn);
 void ReleaseButtons();
 
 bool HasPointer();

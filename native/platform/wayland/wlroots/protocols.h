@@ -31,6 +31,7 @@ constexpr uint32_t kCreateWithOutput = 2;  // version 2
 namespace pointer {
 constexpr uint32_t kMotionAbsolute = 1;
 constexpr uint32_t kButton = 2;
+constexpr uint32_t kAxis = 3;
 constexpr uint32_t kFrame = 4;
 constexpr uint32_t kAxisSource = 5;
 constexpr uint32_t kAxisDiscrete = 7;

@@ -1,0 +1,87 @@
+#include "held.h"
+
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
+namespace korvel {
+namespace {
+
+std::mutex mutex;
+std::vector<HeldPress> held;
+
+auto FindKey(const korvel_keys::Key& key) {
+  return std::find_if(held.begin(), held.end(), [&key](const HeldPress& press) { return press.key == &key; });
+}
+
+auto FindButton(CGMouseButton button) {
+  return std::find_if(held.begin(), held.end(),
+                      [button](const HeldPress& press) { return press.key == nullptr && press.button == button; });
+}
+
+}  // namespace
+
+bool NoteKeyDown(const korvel_keys::Key& key) {
+  std::lock_guard<std::mutex> lock(mutex);
+  if (FindKey(key) != held.end()) return false;
+  held.push_back(HeldPress{&key, kCGMouseButtonLeft, CGPoint{}, 0});
+  return true;
+}
+
+bool NoteKeyUp(const korvel_keys::Key& key) {
+  std::lock_guard<std::mutex> lock(mutex);
+  const auto at = FindKey(key);
+  if (at == held.end()) return false;
+  held.erase(at);
+  return true;
+}
+
+bool NoteButtonDown(CGMouseButton button, CGPoint at, int click_state) {
+  std::lock_guard<std::mutex> lock(mutex);
+  if (FindButton(button) != held.end()) return false;
+  held.push_back(HeldPress{nullptr, button, at, click_state});
+  return true;
+}
+
+bool HoldsButton(CGMouseButton button) {
+  std::lock_guard<std::mutex> lock(mutex);
+  return FindButton(button) != held.end();
+}
+
+bool NoteButtonUp(CGMouseButton button, int& click_state) {
+  std::lock_guard<std::mutex> lock(mutex);
+  const auto at = FindButton(button);
+  if (at == held.end()) return false;
+  click_state = at->click_state;
+  held.erase(at);
+  return true;
+}
+
+CGEventFlags HeldModifierFlags() {
+  std::lock_guard<std::mutex> lock(mutex);
+  CGEventFlags flags = 0;
+  for (const HeldPress& press : held) {
+    if (press.key != nullptr) flags |= press.key->modifier;
+  }
+  return flags;
+}
+
+bool DraggingButton(CGMouseButton& button) {
+  std::lock_guard<std::mutex> lock(mutex);
+  for (const HeldPress& press : held) {
+    if (press.key != nullptr) continue;
+    button = press.button;
+    return true;
+  }
+  return false;
+}
+
+bool TakeLastHeld(HeldPress& press) {
+  std::lock_guard<std::mutex> lock(mutex);
+  if (held.empty()) return false;
+  press = held.back();
+  held.pop_back();
+  return true;
+}
+
+}  // namespace korvel

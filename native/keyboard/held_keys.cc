@@ -1,0 +1,54 @@
+// "keydown" and "keyup": any physical key by its KeyboardEvent.code, held
+// until its release, which may come several commands later.
+#include <string>
+
+#include "../handler.h"
+#include "../held.h"
+#include "../keys.h"
+#include "keyboard.h"
+#include "keystroke.h"
+
+namespace korvel {
+namespace {
+
+// The key the command's code names, where this platform has it.
+const korvel_keys::Key* KeyOf(const Napi::Object& command) {
+  const Napi::Value value = command.Get("code");
+  if (value.Type() != napi_string) return nullptr;
+  const korvel_keys::Key* key = korvel_keys::KeyByCode(value.As<Napi::String>().Utf8Value());
+  if (key == nullptr || (!key->on_mac && !kKeysBeyondTheMac)) return nullptr;
+  return key;
+}
+
+// As a Mac keyboard sends it: a modifier key as a change of the flags,
+// which carry the held modifiers (its own while it is down) and the flags
+// of the key itself; a repeated press marked as one.
+void PostKey(const korvel_keys::Key& key, bool down, bool repeat) {
+  const CGEventFlags flags = HeldModifierFlags() | key.mac_flags;
+  Keystroke(key.mac, down, [&key, flags, repeat](CGEventRef event) {
+    if (key.modifier != 0) CGEventSetType(event, kCGEventFlagsChanged);
+    if (repeat) CGEventSetIntegerValueField(event, kCGKeyboardEventAutorepeat, 1);
+    CGEventSetFlags(event, flags);
+  });
+}
+
+}  // namespace
+
+bool KeyDown(const Napi::Object& command) {
+  const korvel_keys::Key* key = KeyOf(command);
+  if (key == nullptr || ReadsFailed(command)) return false;
+  const bool repeat = !NoteKeyDown(*key);
+  PostKey(*key, true, repeat);
+  return true;
+}
+
+bool KeyUp(const Napi::Object& command) {
+  const korvel_keys::Key* key = KeyOf(command);
+  if (key == nullptr || ReadsFailed(command) || !NoteKeyUp(*key)) return false;
+  PostKey(*key, false, false);
+  return true;
+}
+
+void ReleaseKey(const HeldPress& press) { PostKey(*press.key, false, false); }
+
+}  // namespace korvel

@@ -1,0 +1,79 @@
+// "mousedown" and "mouseup": a button pressed where the command says and
+// held until its release, which may come several commands later.
+#include <string>
+
+#include "../handler.h"
+#include "../held.h"
+#include "coordinates.h"
+#include "mouse.h"
+#include "pointer.h"
+
+namespace korvel {
+namespace {
+
+struct ButtonName {
+  const char* name;
+  CGMouseButton button;
+};
+
+// Quartz numbers the buttons past the second by their place: the middle
+// one is 2, back 3 and forward 4.
+constexpr ButtonName kButtons[] = {
+    {"left", kCGMouseButtonLeft},
+    {"right", kCGMouseButtonRight},
+    {"middle", kCGMouseButtonCenter},
+    {"back", static_cast<CGMouseButton>(3)},
+    {"forward", static_cast<CGMouseButton>(4)},
+};
+
+// The command's button: "left" when it names none; false for any other
+// value.
+bool ButtonOf(const Napi::Object& command, CGMouseButton& button) {
+  const Napi::Value value = command.Get("button");
+  if (value.IsUndefined()) {
+    button = kCGMouseButtonLeft;
+    return true;
+  }
+  if (value.Type() != napi_string) return false;
+  const std::string name = value.As<Napi::String>().Utf8Value();
+  for (const ButtonName& known : kButtons) {
+    if (name == known.name) {
+      button = known.button;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+bool MouseDown(const Napi::Object& command) {
+  if (!Coordinates(command, "x", "y")) return false;
+  CGMouseButton button;
+  if (!ButtonOf(command, button)) return false;
+  const double now = CFAbsoluteTimeGetCurrent();
+  const CGPoint at = Point(command, "x", "y");
+  if (ReadsFailed(command)) return false;
+  if (HoldsButton(button)) return false;
+  // The press counts for double clicks as a click does.
+  const int count = ClickState(now, at);
+  if (!NoteButtonDown(button, at, count)) return false;
+  Mouse(DownType(button), at, button, count);
+  return true;
+}
+
+bool MouseUp(const Napi::Object& command) {
+  if (!Coordinates(command, "x", "y")) return false;
+  CGMouseButton button;
+  if (!ButtonOf(command, button)) return false;
+  const CGPoint at = Point(command, "x", "y");
+  if (ReadsFailed(command)) return false;
+  int count = 1;
+  if (!NoteButtonUp(button, count)) return false;
+  Mouse(UpType(button), at, button, count);
+  return true;
+}
+
+void ReleaseButton(const HeldPress& press) { Mouse(UpType(press.button), press.at, press.button, press.click_state); }
+
+}  // namespace korvel
