@@ -10,6 +10,7 @@ const { available, sleep, until, startServer, startListener, parse, typedText, c
 
 const { MESSAGE } = require('../support/refusal');
 const { checkCorners, checkServerComesBack, checkWithoutLibrary } = require('./route-checks');
+const { checkHeldKeysAcrossCommands, checkEveryKindOfKey, checkButtonsAndDrag, checkBothWheels } = require('./held-checks');
 const ROOT = path.join(__dirname, '..');
 const skip = available ? false : 'Xvfb and cc are needed';
 
@@ -168,11 +169,40 @@ test('a primary monitor away from the origin is the main display', { skip }, asy
   }
 });
 
+// Wheel steps are presses of buttons 4 to 7: up, down, left, right.
+const X11_ROUTE = {
+  buttons: { left: 1, middle: 2, back: 8, forward: 9 },
+  wheel: (events) => {
+    const downs = (button) => events.filter((e) => e.kind === 'button' && e.down && e.button === button).length;
+    return [downs(5) - downs(4), downs(7) - downs(6)];
+  },
+};
+const send = (command) => korvel.event(command);
+
+test('held keys and buttons act across commands: shift+click, ctrl across clicks, alt across tabs, release', { skip }, () =>
+  checkHeldKeysAcrossCommands(record, send, X11_ROUTE));
+
+test('keydown presses any physical key by its code: function, space, punctuation, keypad, a modifier alone', { skip }, () =>
+  checkEveryKindOfKey(record, send));
+
+test('middle, back and forward buttons; a drag by mousedown, moves and mouseup holds button 1 throughout', { skip }, async () => {
+  const moves = await checkButtonsAndDrag(record, send, X11_ROUTE);
+  assert.ok(moves.every((e) => (e.state & 0x100) !== 0), 'button 1 held during every move');
+});
+
+test('wheel scrolls both axes; pixels add up into whole wheel clicks', { skip }, async () => {
+  assert.deepEqual(await checkBothWheels(record, send, X11_ROUTE), [3, 0]);
+});
+
 test('nothing stays held once a process that typed exits', { skip }, async () => {
   const other = client(server.env);
   assert.equal(await other.send(JSON.stringify({ type: 'key', key: 'a', modifiers: ['shift', 'meta'] })), 'ok');
   assert.equal(await other.send(JSON.stringify({ type: 'text', text: '\u{1D11E}x' })), 'ok');
   assert.equal(await other.send(JSON.stringify({ type: 'click', x: 0.5, y: 0.5 })), 'ok');
+  // Held by commands, and never let go of by them.
+  for (const command of [{ type: 'keydown', code: 'ControlLeft' }, { type: 'keydown', code: 'KeyQ' }, { type: 'mousedown', x: 0.5, y: 0.5, button: 'middle' }]) {
+    assert.equal(await other.send(JSON.stringify(command)), 'ok');
+  }
   assert.equal(await other.close(), 0);
   assert.equal(await listener.ask('held', 'held'), 'held keys buttons 0');
   const keymap = server.run('xmodmap', ['-pke']);
