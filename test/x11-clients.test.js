@@ -97,6 +97,25 @@ test('a killed typer leaves nothing held, Caps Lock as it was, and its spare key
   }
 });
 
+test('a process killed while it holds keys and a button leaves nothing held once the next one connects', { skip, timeout: 60000 }, async () => {
+  const listener = await startListener(server);
+  try {
+    const holder = client(server.env);
+    for (const command of [{ type: 'keydown', code: 'ShiftLeft' }, { type: 'keydown', code: 'KeyQ' }, { type: 'mousedown', x: 0.5, y: 0.5, button: 'middle' }]) {
+      assert.equal(await holder.send(JSON.stringify(command)), 'ok');
+    }
+    assert.match(await listener.ask('held', 'held'), /^held keys \d+ \d+ buttons [1-9]/);
+    holder.child.kill('SIGKILL');
+    await stopped(holder.child);
+    const next = client(server.env);
+    assert.equal(await next.send('prepare'), 'prepare true');
+    assert.equal(await listener.ask('held', 'held'), 'held keys buttons 0');
+    assert.equal(await next.close(), 0);
+  } finally {
+    listener.stop();
+  }
+});
+
 test('two processes typing at once each get every character through', { skip, timeout: 120000 }, async () => {
   const listener = await startListener(server);
   const first = client(server.env);
