@@ -5,7 +5,8 @@
 // drag and both wheels. `record` and `send` as in route-checks; `route`
 // says what differs: { buttons: { left, middle, back, forward },
 // wheel(events): what the wheels turned, summed as [vertical, horizontal],
-// positive down and right, in steps (pixels where the route sends them) }.
+// positive down and right, in steps (pixels where the route sends them),
+// desktop: true where the desktop itself takes Alt+Tab and Super (GNOME) }.
 const assert = require('node:assert/strict');
 
 // XKB keycodes of the physical keys the cases press.
@@ -35,11 +36,20 @@ async function checkHeldKeysAcrossCommands(record, send, route) {
     const events = await record(async () => {
       for (const command of commands) await send(command);
     });
-    assert.deepEqual(keyAndButtonEvents(events), expected, label);
+    const seen = keyAndButtonEvents(events);
+    if (route.desktop && label.startsWith('alt')) {
+      // The desktop switches windows on Alt+Tab and keeps the Tab presses:
+      // the client sees Alt held throughout, pressed once.
+      assert.deepEqual(seen.filter((e) => e.startsWith(`k${ALT}`)), [`k${ALT}v`, `k${ALT}^`], label);
+      assert.equal(seen[0], `k${ALT}v`, label);
+      assert.equal(seen[seen.length - 1], `k${ALT}^`, label);
+      continue;
+    }
+    assert.deepEqual(seen, expected, label);
   }
 }
 
-async function checkEveryKindOfKey(record, send) {
+async function checkEveryKindOfKey(record, send, route = {}) {
   const cases = [
     // code, XKB keycode, keysym on a US layout (null: not checked)
     ['F5', 71, 0xffc2], ['F12', 96, 0xffc9], ['Space', 65, 0x20], ['BracketLeft', 34, 0x5b], ['Quote', 48, 0x27],
@@ -47,6 +57,8 @@ async function checkEveryKindOfKey(record, send) {
     ['MetaLeft', 133, null], ['ArrowLeft', 113, 0xff51], ['Insert', 118, 0xff63],
   ];
   for (const [code, keycode, keysym] of cases) {
+    // The desktop keeps Super alone for itself (its overview).
+    if (route.desktop && code === 'MetaLeft') continue;
     const events = (await record(async () => {
       await send({ type: 'keydown', code });
       await send({ type: 'keyup', code });

@@ -12,7 +12,8 @@ const { pressAll: pressAllOn, assertUsKeys } = require('./typing');
 const { ASCII } = require('../support/texts');
 const { buildPrograms } = require('../support/sway');
 const { skip, startGnome, seatPerson, storeGrant, copyIn } = require('../support/gnome');
-const { checkClicksAndDrag, checkModifiersAroundKey, LOGICAL_CORNERS } = require('./wayland-checks');
+const { checkClicksAndDrag, checkModifiersAroundKey, LOGICAL_CORNERS, WAYLAND_ROUTE } = require('./wayland-checks');
+const { checkHeldKeysAcrossCommands, checkEveryKindOfKey, checkButtonsAndDrag, checkBothWheels } = require('./held-checks');
 const { checkCorners } = require('./route-checks');
 
 const { MESSAGE } = require('../support/refusal');
@@ -119,6 +120,21 @@ test('scroll turns the wheel as many steps as the lines, the same way as on the 
 test('every named key presses its physical key; modifiers are held around a key and released after it', { skip }, async () => {
   assertUsKeys(await pressAllOn(record, send));
   await checkModifiersAroundKey(record, send, listener);
+});
+
+const GNOME_ROUTE = { ...WAYLAND_ROUTE, desktop: true };
+
+test('held keys and buttons act across commands: shift+click, ctrl across clicks, alt across tabs, release', { skip }, () =>
+  checkHeldKeysAcrossCommands(record, send, GNOME_ROUTE));
+
+test('keydown presses any physical key by its code: function, space, punctuation, keypad, a modifier alone', { skip }, () =>
+  checkEveryKindOfKey(record, send, GNOME_ROUTE));
+
+test('middle, back and forward buttons; a drag by mousedown, moves and mouseup', { skip }, () => checkButtonsAndDrag(record, send, WAYLAND_ROUTE));
+
+test('wheel scrolls both axes in detents; pixels scroll smoothly', { skip }, async () => {
+  const [vertical, horizontal] = await checkBothWheels(record, send, WAYLAND_ROUTE);
+  assert.ok(vertical > 0 && horizontal === 0, `pixels: ${vertical}, ${horizontal}`);
 });
 
 test('text arrives as typed on the session\'s layout; what the layout lacks is left out and said once', { skip }, async () => {

@@ -7,6 +7,20 @@ const { only, buttons } = require('../support/desktop');
 
 const LEFT = 0x110;
 const RIGHT = 0x111;
+// Held input as both Wayland routes deliver it (see held-checks): evdev
+// buttons, and the wheels as the listener reports them, discrete steps for
+// lines and plain axis values for pixels.
+const WAYLAND_ROUTE = {
+  buttons: { left: LEFT, middle: 0x112, back: 0x113, forward: 0x114 },
+  wheel: (events) => {
+    const lines = (prefix) => events.filter((e) => e.kind.startsWith(prefix)).map((e) => e.kind.split(' ').map(Number));
+    const discrete = lines('discrete ');
+    const sums = [0, 0];
+    for (const [, axis, amount] of discrete.length > 0 ? discrete : lines('axis ')) sums[axis] += amount;
+    return sums;
+  },
+};
+
 // Where the corner moves of route-checks land on the 1280 x 720 output.
 const LOGICAL_CORNERS = [[0, 0], [1279, 0], [1279, 719], [0, 719], [639.5, 359.5], [319.75, 539.25]];
 
@@ -46,4 +60,4 @@ async function checkModifiersAroundKey(record, send, listener) {
   assert.equal(await listener.ask('held', 'held'), 'held keys 0 buttons 0');
 }
 
-module.exports = { checkClicksAndDrag, checkModifiersAroundKey, LOGICAL_CORNERS };
+module.exports = { checkClicksAndDrag, checkModifiersAroundKey, LOGICAL_CORNERS, WAYLAND_ROUTE };

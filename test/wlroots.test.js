@@ -10,7 +10,8 @@ const { until, typedText, record: recordOn, client, only } = require('../support
 const { pressAll: pressAllOn, assertUsKeys, assertGermanKeys } = require('./typing');
 const { mixedText, asTyped, CJK } = require('../support/texts');
 const { available, startSway, startListener, startPersonKeyboard, clientEnv } = require('../support/sway');
-const { checkClicksAndDrag, checkModifiersAroundKey, LOGICAL_CORNERS } = require('./wayland-checks');
+const { checkClicksAndDrag, checkModifiersAroundKey, LOGICAL_CORNERS, WAYLAND_ROUTE } = require('./wayland-checks');
+const { checkHeldKeysAcrossCommands, checkEveryKindOfKey, checkButtonsAndDrag, checkBothWheels } = require('./held-checks');
 const { checkCorners, checkServerComesBack, checkWithoutLibrary } = require('./route-checks');
 
 const ROOT = path.join(__dirname, '..');
@@ -66,6 +67,20 @@ test('scroll sends wheel steps, as many as the lines and the same way as on the 
   // wl_pointer's vertical axis grows downwards: 3 lines down, 2 up.
   assert.deepEqual(events.filter((e) => e.kind.startsWith('discrete')).map((e) => e.kind), ['discrete 0 3', 'discrete 0 -2']);
   assert.deepEqual(events.filter((e) => e.kind.startsWith('axis')).map((e) => e.kind), ['axis 0 45', 'axis 0 -30']);
+});
+
+const send = (command) => korvel.event(command);
+
+test('held keys and buttons act across commands: shift+click, ctrl across clicks, alt across tabs, release', { skip }, () =>
+  checkHeldKeysAcrossCommands(record, send, WAYLAND_ROUTE));
+
+test('keydown presses any physical key by its code: function, space, punctuation, keypad, a modifier alone', { skip }, () =>
+  checkEveryKindOfKey(record, send));
+
+test('middle, back and forward buttons; a drag by mousedown, moves and mouseup', { skip }, () => checkButtonsAndDrag(record, send, WAYLAND_ROUTE));
+
+test('wheel scrolls both axes in discrete steps; pixels go as plain axis values', { skip }, async () => {
+  assert.deepEqual(await checkBothWheels(record, send, WAYLAND_ROUTE), [45, 0]);
 });
 
 const pressAll = () => pressAllOn(record, (command) => korvel.event(command));
@@ -147,6 +162,9 @@ test('nothing stays held once a process that used the devices exits', { skip }, 
   const send = async (command) => assert.equal(await other.send(JSON.stringify(command)), 'ok');
   await send({ type: 'key', key: 'a', modifiers: ['shift', 'meta'] });
   await send({ type: 'text', text: '\u{1D11E}x' });
+  // Held by commands, and never let go of by them.
+  await send({ type: 'keydown', code: 'ControlLeft' });
+  await send({ type: 'mousedown', x: 0.5, y: 0.5, button: 'middle' });
   // Left held: the process ends in the middle of it.
   korvel.event({ type: 'move', x: 0.5, y: 0.5 });
   other.child.stdin.write(`${JSON.stringify({ type: 'drag', x: 0.2, y: 0.2, x2: 0.3, y2: 0.3 })}\n`);
