@@ -165,6 +165,41 @@ test('every key of the table, modifiers around a key, and 256 units of text', { 
   assert.equal(lines.at(-1), 'held');
 });
 
+test('held input: keys by their code held across clicks and keys, the extra buttons, both wheels, release', { skip, timeout: 180000 }, async () => {
+  layout('us');
+  const { answers, lines } = await session([
+    { type: 'keydown', code: 'ShiftLeft' },
+    { type: 'click', x: 0.25, y: 0.25 },
+    { type: 'key', key: 'a', modifiers: ['shift'] },
+    { type: 'keyup', code: 'ShiftLeft' },
+    ...['F5', 'Space', 'Numpad7', 'BracketLeft', 'IntlBackslash', 'ArrowLeft', 'F21'].flatMap((code) => [{ type: 'keydown', code }, { type: 'keyup', code }]),
+    { wait: 300 },
+    ...['middle', 'back', 'forward'].flatMap((button) => [{ type: 'mousedown', x: 0.5, y: 0.5, button }, { type: 'mouseup', x: 0.5, y: 0.5, button }]),
+    { type: 'wheel', x: 0.5, y: 0.5, dy: 2, dx: 3 },
+    { type: 'wheel', x: 0.5, y: 0.5, dy: 30, unit: 'pixel' },
+    { type: 'keydown', code: 'ControlLeft' },
+    { type: 'mousedown', x: 0.5, y: 0.5, button: 'right' },
+    { type: 'release' },
+  ]);
+  assert.ok(answers.every((line) => line === 'ok' || line === 'waited'), answers.join('\n'));
+  const keys = of(lines, 'key ').map((line) => line.split(' ').slice(1).join(' '));
+  assert.deepEqual(keys, [
+    // Shift held once across the click and the shifted A: not pressed again.
+    'down 16 42 0', 'down 65 30 0', 'up 65 30 0', 'up 16 42 0',
+    // F5, Space, Numpad7, [, the ISO key beside Shift, Left, F21.
+    'down 116 63 0', 'up 116 63 0', 'down 32 57 0', 'up 32 57 0', 'down 103 71 0', 'up 103 71 0',
+    'down 219 26 0', 'up 219 26 0', 'down 226 86 0', 'up 226 86 0', 'down 37 75 1', 'up 37 75 1',
+    'down 132 108 0', 'up 132 108 0',
+    // Ctrl, released last by release.
+    'down 17 29 0', 'up 17 29 0',
+  ]);
+  const buttons = of(lines, 'button ').map((line) => line.split(' ')[1]);
+  assert.deepEqual(buttons, ['left-down', 'left-up', 'middle-down', 'middle-up', 'x1-down', 'x1-up', 'x2-down', 'x2-up', 'right-down', 'right-up']);
+  // Lines are WHEEL_DELTA each; a pixel is a fifteenth of a line; positive dx scrolls right.
+  assert.deepEqual(of(lines, 'wheel ').concat(of(lines, 'hwheel ')), ['wheel -240', 'wheel -240', 'hwheel 360']);
+  assert.equal(lines.at(-1), 'held');
+});
+
 test('under a German layout the key named "z" is the key labelled Y', { skip, timeout: 180000 }, async () => {
   layout('de');
   try {
