@@ -55,13 +55,88 @@ export interface KeyCommand {
   modifiers?: ModifierName[];
 }
 
+/**
+ * A physical key by its UI Events `KeyboardEvent.code`. Physical: on a
+ * German layout "KeyZ" is the key labelled Y. A Mac has no key for
+ * "ContextMenu", "F21", "F22", "F23", "F24", "PrintScreen", "ScrollLock", "Pause": there they are refused.
+ */
+export type KeyCode =
+  | 'KeyA' | 'KeyB' | 'KeyC' | 'KeyD' | 'KeyE' | 'KeyF' | 'KeyG' | 'KeyH' | 'KeyI' | 'KeyJ'
+  | 'KeyK' | 'KeyL' | 'KeyM' | 'KeyN' | 'KeyO' | 'KeyP' | 'KeyQ' | 'KeyR' | 'KeyS' | 'KeyT'
+  | 'KeyU' | 'KeyV' | 'KeyW' | 'KeyX' | 'KeyY' | 'KeyZ' | 'Digit1' | 'Digit2' | 'Digit3'
+  | 'Digit4' | 'Digit5' | 'Digit6' | 'Digit7' | 'Digit8' | 'Digit9' | 'Digit0' | 'Backquote'
+  | 'Minus' | 'Equal' | 'BracketLeft' | 'BracketRight' | 'Backslash' | 'Semicolon' | 'Quote'
+  | 'Comma' | 'Period' | 'Slash' | 'IntlBackslash' | 'IntlRo' | 'IntlYen' | 'Enter' | 'Tab'
+  | 'Space' | 'Backspace' | 'Escape' | 'CapsLock' | 'ShiftLeft' | 'ShiftRight' | 'ControlLeft'
+  | 'ControlRight' | 'AltLeft' | 'AltRight' | 'MetaLeft' | 'MetaRight' | 'ContextMenu' | 'Lang1'
+  | 'Lang2' | 'Insert' | 'Delete' | 'Home' | 'End' | 'PageUp' | 'PageDown' | 'ArrowLeft'
+  | 'ArrowRight' | 'ArrowDown' | 'ArrowUp' | 'NumLock' | 'Numpad0' | 'Numpad1' | 'Numpad2'
+  | 'Numpad3' | 'Numpad4' | 'Numpad5' | 'Numpad6' | 'Numpad7' | 'Numpad8' | 'Numpad9'
+  | 'NumpadAdd' | 'NumpadComma' | 'NumpadDecimal' | 'NumpadDivide' | 'NumpadEnter' | 'NumpadEqual'
+  | 'NumpadMultiply' | 'NumpadSubtract' | 'F1' | 'F2' | 'F3' | 'F4' | 'F5' | 'F6' | 'F7' | 'F8'
+  | 'F9' | 'F10' | 'F11' | 'F12' | 'F13' | 'F14' | 'F15' | 'F16' | 'F17' | 'F18' | 'F19' | 'F20'
+  | 'F21' | 'F22' | 'F23' | 'F24' | 'PrintScreen' | 'ScrollLock' | 'Pause';
+
+export interface KeyDownCommand {
+  /** Presses the key and keeps it held; pressed again while held, it repeats. */
+  type: 'keydown';
+  code: KeyCode;
+}
+
+export interface KeyUpCommand {
+  /** Releases a key this process holds; any other is refused. */
+  type: 'keyup';
+  code: KeyCode;
+}
+
+export type ButtonName = 'left' | 'right' | 'middle' | 'back' | 'forward';
+
+export interface MouseDownCommand {
+  /** Moves there and presses the button (left when none is named), held until its mouseup. */
+  type: 'mousedown';
+  x: Fraction;
+  y: Fraction;
+  button?: ButtonName;
+}
+
+export interface MouseUpCommand {
+  /** Moves there and releases a button this process holds; any other is refused. */
+  type: 'mouseup';
+  x: Fraction;
+  y: Fraction;
+  button?: ButtonName;
+}
+
+export interface WheelCommand {
+  type: 'wheel';
+  x: Fraction;
+  y: Fraction;
+  /** Positive scrolls the page right. Defaults to 0. */
+  dx?: number;
+  /** Positive scrolls the page down. Defaults to 0. */
+  dy?: number;
+  /** "line" (the default): -10 to 10 each way, whole lines; "pixel": -10000 to 10000. */
+  unit?: 'line' | 'pixel';
+}
+
+export interface ReleaseCommand {
+  /** Releases every key and button this process holds, the last pressed first. */
+  type: 'release';
+}
+
 export type InputCommand =
   | MoveCommand
   | ClickCommand
   | DragCommand
   | ScrollCommand
   | TextCommand
-  | KeyCommand;
+  | KeyCommand
+  | KeyDownCommand
+  | KeyUpCommand
+  | MouseDownCommand
+  | MouseUpCommand
+  | WheelCommand
+  | ReleaseCommand;
 
 /**
  * Asks the system for permission to inject input (on macOS, Accessibility,
@@ -71,7 +146,10 @@ export type InputCommand =
  */
 export function prepare(): boolean;
 
-/** Switches input injection on (`true`) or off (anything else) for the process. */
+/**
+ * Switches input injection on (`true`) or off (anything else) for the
+ * process. Switching off first releases every key and button held.
+ */
 export function enable(on: boolean): void;
 
 /**

@@ -15,7 +15,9 @@ const USAGE = `Usage: korvel-input [options] [FILE]
 
 Carries out input commands, one JSON object per line, read from FILE or
 standard input. Besides the commands of the module ("move", "click", "drag",
-"scroll", "text", "key"), a line may be {"wait": MS} to pause (0 to ${MAX_WAIT_MS}).
+"scroll", "text", "key", "keydown", "keyup", "mousedown", "mouseup", "wheel",
+"release"), a line may be {"wait": MS} to pause (0 to ${MAX_WAIT_MS}). What
+the commands hold is let go of when the tool ends.
 
 Options:
   --delay MS   pause MS milliseconds between commands (0 to ${MAX_WAIT_MS})
@@ -236,6 +238,9 @@ async function main() {
       process.stderr.write(`korvel-input: cannot read ${options.file || 'standard input'}: ${error.message}\n`);
       return 2;
     }
+  } finally {
+    // Nothing the session held stays held: stopped, finished or broken off.
+    korvel.enable(false);
   }
   if (stopping.signal.aborted) return SIGNAL_STATUS[stopping.signal.reason];
   await sleep(SETTLE_MS);

@@ -44,6 +44,16 @@ test('commands run in order from standard input and from a file', () => {
   assert.deepEqual(fromFile.posted, fromStdin.posted);
 });
 
+test('held input runs through the tool, and what a session holds comes up when it ends', () => {
+  const input = lines({ type: 'keydown', code: 'ShiftLeft' }, { type: 'mousedown', x: 0.5, y: 0.5, button: 'middle' },
+    { type: 'wheel', x: 0.5, y: 0.5, dx: 1 }, { type: 'keydown', code: 'Nope' });
+  const result = tool([], { input });
+  assert.equal(result.status, 1, result.stderr);
+  assert.match(result.stderr, /line 4: .*3 carried out, 1 refused/s);
+  // The last pressed first: the middle button, then Shift.
+  assert.deepEqual(result.posted.slice(-2).map((e) => [e.kind, e.type, e.down]), [['mouse', 26, undefined], ['key', 12, false]]);
+});
+
 test('a file that starts with a byte order mark runs from its first line', () => {
   const file = path.join(dir, 'marked.ndjson');
   fs.writeFileSync(file, `\uFEFF${lines({ type: 'move', x: 0, y: 0 }, { type: 'move', x: 1, y: 1 })}\n`);

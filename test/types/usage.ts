@@ -11,7 +11,13 @@ korvel.event({ type: 'scroll', x: 0.5, y: 0.5, dy: -3 });
 korvel.event({ type: 'scroll', x: 0.5, y: 0.5 });
 korvel.event({ type: 'text', text: 'Olá 😀' });
 korvel.event({ type: 'key', key: 'pagedown', modifiers: ['ctrl', 'meta'] });
-const commands: InputCommand[] = [{ type: 'key', key: 'a' }];
+korvel.event({ type: 'keydown', code: 'ShiftLeft' });
+korvel.event({ type: 'keyup', code: 'F24' });
+korvel.event({ type: 'mousedown', x: 0.5, y: 0.5, button: 'middle' });
+korvel.event({ type: 'mouseup', x: 0.5, y: 0.5 });
+korvel.event({ type: 'wheel', x: 0.5, y: 0.5, dx: 3, unit: 'pixel' });
+korvel.event({ type: 'release' });
+const commands: InputCommand[] = [{ type: 'key', key: 'a' }, { type: 'keydown', code: 'Numpad7' }];
 commands.forEach((command) => korvel.event(command));
 
 // @ts-expect-error a typo in type
@@ -28,6 +34,12 @@ korvel.event({ type: 'text', text: 5 });
 korvel.event({ type: 'key', key: 'space' });
 // @ts-expect-error no such modifier
 korvel.event({ type: 'key', key: 'a', modifiers: ['cmd'] });
+// @ts-expect-error codes are KeyboardEvent.code values
+korvel.event({ type: 'keydown', code: 'shift' });
+// @ts-expect-error no such button
+korvel.event({ type: 'mousedown', x: 0, y: 0, button: 'side' });
+// @ts-expect-error no such unit
+korvel.event({ type: 'wheel', x: 0, y: 0, unit: 'page' });
 // @ts-expect-error enable takes a boolean
 korvel.enable('yes');
 // @ts-expect-error prepare answers a boolean
