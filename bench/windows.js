@@ -44,7 +44,8 @@ async function main() {
     };
     console.log('robotjs: not measured, its Windows binary is a download at install that this machine cannot reach');
     const table = [];
-    for (const [label, what, count] of [['move', 'move', 5000], ['click', 'click', 2000], ['key with shift', 'key', 2000], ['ASCII text, 256', 'ascii', 40]]) {
+    for (const [label, what, count] of [['move', 'move', 5000], ['click', 'click', 2000], ['key with shift', 'key', 2000], ['ASCII text, 256', 'ascii', 40],
+      ['keydown+keyup', 'keypair', 2000], ['mousedown+up', 'buttonpair', 2000], ['wheel, 2 axes', 'wheel', 2000]]) {
       ours(what, Math.ceil(count / 10));
       const our = ours(what, count);
       const base = floor(what, count);

@@ -62,13 +62,22 @@ async function measure(sway) {
       },
       move: (i) => korvel.event({ type: 'move', x: (100 + (i % 2)) / (W - 1), y: 100 / (H - 1) }),
       key: () => korvel.event({ type: 'key', key: 'a', modifiers: ['shift'] }),
+      keypair: () => {
+        korvel.event({ type: 'keydown', code: 'KeyA' });
+        korvel.event({ type: 'keyup', code: 'KeyA' });
+      },
+      buttonpair: () => {
+        korvel.event({ type: 'mousedown', x: 200 / (W - 1), y: 200 / (H - 1), button: 'middle' });
+        korvel.event({ type: 'mouseup', x: 200 / (W - 1), y: 200 / (H - 1), button: 'middle' });
+      },
+      wheel: () => korvel.event({ type: 'wheel', x: 200 / (W - 1), y: 200 / (H - 1), dx: 1, dy: 1 }),
     };
-    async function time(run, count) {
+    async function time(run, count, label) {
       const before = origins();
       return timeBatch(count, () => {
         for (let i = 0; i < count; i += 1) run(i);
         ours.sentinel();
-      }, () => origins() > before);
+      }, () => origins() > before, `the sentinel after ${label}`);
     }
     async function timeFloor(what, count, text) {
       const before = origins();
@@ -82,13 +91,18 @@ async function measure(sway) {
       ['key with shift', 5000, 'key', ours.key],
       ['ASCII text, 256', 100, 'text', () => korvel.event({ type: 'text', text: ASCII }), ASCII],
       ['mixed text, 256', 100, 'text', () => korvel.event({ type: 'text', text: MIXED }), MIXED],
+      ['keydown+keyup', 5000, 'keypair', ours.keypair],
+      ['mousedown+up', 5000, 'buttonpair', ours.buttonpair],
+      // Fewer: each turn is eight events for the listener, which a longer
+      // burst overruns until sway drops it.
+      ['wheel, 2 axes', 1000, 'wheel', ours.wheel],
     ];
     // All of ours, then all of the floor's: two keyboards taking turns on
     // the seat would measure the seat's switching instead.
     const our = [];
-    for (const [, count, , run] of rows) {
-      await time(run, Math.ceil(count / 10));
-      our.push(await time(run, count));
+    for (const [label, count, , run] of rows) {
+      await time(run, Math.ceil(count / 10), label);
+      our.push(await time(run, count, label));
     }
     const base = [];
     for (const [, count, floorName, , text] of rows) base.push(await timeFloor(floorName, count, text));

@@ -52,6 +52,15 @@ async function main() {
     click: () => korvel.event({ type: 'click', x: 200 / (W - 1), y: 200 / (H - 1) }),
     key: () => korvel.event({ type: 'key', key: 'a', modifiers: ['shift'] }),
     text: (text) => korvel.event({ type: 'text', text }),
+    keypair: () => {
+      korvel.event({ type: 'keydown', code: 'KeyA' });
+      korvel.event({ type: 'keyup', code: 'KeyA' });
+    },
+    buttonpair: () => {
+      korvel.event({ type: 'mousedown', x: 200 / (W - 1), y: 200 / (H - 1), button: 'middle' });
+      korvel.event({ type: 'mouseup', x: 200 / (W - 1), y: 200 / (H - 1), button: 'middle' });
+    },
+    wheel: () => korvel.event({ type: 'wheel', x: 200 / (W - 1), y: 200 / (H - 1), dx: 1, dy: 1 }),
   };
   const robotjs = robot && {
     sentinel() {
@@ -92,6 +101,9 @@ async function main() {
     ['click', 5000, 'click'],
     ['key with shift', 5000, 'key'],
     ['ASCII text, 256', 40, 'text', ASCII, 'ascii'],
+    ['keydown+keyup', 5000, 'keypair'],
+    ['mousedown+up', 5000, 'buttonpair'],
+    ['wheel, 2 axes', 5000, 'wheel'],
   ];
   const table = [];
   for (const [label, count, kind, text, floorName] of rows) {
@@ -99,7 +111,7 @@ async function main() {
     // Once to warm up (the keymap, the spare keys), then measured.
     await time(ours, run(ours), Math.ceil(count / 10));
     const our = await time(ours, run(ours), count);
-    const theirs = robotjs ? await time(robotjs, run(robotjs), count) : NaN;
+    const theirs = robotjs && robotjs[kind] ? await time(robotjs, run(robotjs), count) : NaN;
     const base = floor ? await timeFloor(floorName || kind, count) : NaN;
     table.push([label, our, theirs, base, our / theirs, base / our]);
   }
