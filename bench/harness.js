@@ -2,7 +2,6 @@
 // What every benchmark shares: timing a batch of calls that a sentinel
 // closes, the table of calls per second against a floor, and one count of
 // the characters that arrived wrong.
-const { until } = require('../support/desktop');
 
 // Calls a second, for `count` calls since `started` (process.hrtime.bigint()).
 function callsPerSecond(count, started) {
@@ -12,6 +11,9 @@ function callsPerSecond(count, started) {
 // Calls a second of `send` (all `count` calls sent at once, then whatever
 // marks their end), timed until `arrived()` says the end has come.
 async function timeBatch(count, send, arrived, what = 'the sentinel') {
+  // Here, not at the top: the Windows benchmark's own half runs this file
+  // under Windows Node, where the desktop helpers have nothing to do.
+  const { until } = require('../support/desktop');
   const started = process.hrtime.bigint();
   send();
   await until(arrived, 120000, what);
@@ -49,4 +51,20 @@ function wrongCharacters(expected, actual) {
   return previous[b.length];
 }
 
-module.exports = { callsPerSecond, timeBatch, printTable, wrongCharacters };
+// The held-input calls every benchmark times, at the fractions `at` of the
+// main display: a key's press and release, a button's, a two-axis wheel.
+function heldInputCalls(korvel, at) {
+  return {
+    keypair: () => {
+      korvel.event({ type: 'keydown', code: 'KeyA' });
+      korvel.event({ type: 'keyup', code: 'KeyA' });
+    },
+    buttonpair: () => {
+      korvel.event({ type: 'mousedown', ...at, button: 'middle' });
+      korvel.event({ type: 'mouseup', ...at, button: 'middle' });
+    },
+    wheel: () => korvel.event({ type: 'wheel', ...at, dx: 1, dy: 1 }),
+  };
+}
+
+module.exports = { callsPerSecond, timeBatch, printTable, wrongCharacters, heldInputCalls };

@@ -13,7 +13,7 @@ const { available, startSway, startListener } = require('../support/sway');
 const W = 1280;
 const H = 720;
 const { ASCII, MIXED, CJK } = require('../support/texts');
-const { timeBatch, printTable, wrongCharacters } = require('./harness');
+const { timeBatch, printTable, wrongCharacters, heldInputCalls } = require('./harness');
 
 function buildFloor() {
   const binary = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'korvel-wlr-floor-')), 'wlr_floor');
@@ -62,15 +62,7 @@ async function measure(sway) {
       },
       move: (i) => korvel.event({ type: 'move', x: (100 + (i % 2)) / (W - 1), y: 100 / (H - 1) }),
       key: () => korvel.event({ type: 'key', key: 'a', modifiers: ['shift'] }),
-      keypair: () => {
-        korvel.event({ type: 'keydown', code: 'KeyA' });
-        korvel.event({ type: 'keyup', code: 'KeyA' });
-      },
-      buttonpair: () => {
-        korvel.event({ type: 'mousedown', x: 200 / (W - 1), y: 200 / (H - 1), button: 'middle' });
-        korvel.event({ type: 'mouseup', x: 200 / (W - 1), y: 200 / (H - 1), button: 'middle' });
-      },
-      wheel: () => korvel.event({ type: 'wheel', x: 200 / (W - 1), y: 200 / (H - 1), dx: 1, dy: 1 }),
+      ...heldInputCalls(korvel, { x: 200 / (W - 1), y: 200 / (H - 1) }),
     };
     async function time(run, count, label) {
       const before = origins();

@@ -13,7 +13,7 @@ const { available, until, startServer, startListener, parse, typedText } = requi
 const W = 1280;
 const H = 800;
 const { ASCII, MIXED, CJK } = require('../support/texts');
-const { timeBatch, printTable, wrongCharacters } = require('./harness');
+const { timeBatch, printTable, wrongCharacters, heldInputCalls } = require('./harness');
 
 function buildFloor() {
   const binary = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'korvel-floor-')), 'xtest_floor');
@@ -52,15 +52,7 @@ async function main() {
     click: () => korvel.event({ type: 'click', x: 200 / (W - 1), y: 200 / (H - 1) }),
     key: () => korvel.event({ type: 'key', key: 'a', modifiers: ['shift'] }),
     text: (text) => korvel.event({ type: 'text', text }),
-    keypair: () => {
-      korvel.event({ type: 'keydown', code: 'KeyA' });
-      korvel.event({ type: 'keyup', code: 'KeyA' });
-    },
-    buttonpair: () => {
-      korvel.event({ type: 'mousedown', x: 200 / (W - 1), y: 200 / (H - 1), button: 'middle' });
-      korvel.event({ type: 'mouseup', x: 200 / (W - 1), y: 200 / (H - 1), button: 'middle' });
-    },
-    wheel: () => korvel.event({ type: 'wheel', x: 200 / (W - 1), y: 200 / (H - 1), dx: 1, dy: 1 }),
+    ...heldInputCalls(korvel, { x: 200 / (W - 1), y: 200 / (H - 1) }),
   };
   const robotjs = robot && {
     sentinel() {

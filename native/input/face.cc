@@ -88,9 +88,22 @@ Napi::Value Event(const Napi::CallbackInfo& info) {
   return env.Undefined();
 }
 
+// The environments (main thread, workers) that registered the module; when
+// the last goes, nothing commands hold stays held.
+std::atomic<int> environments{0};
+std::atomic<void (*)()> backend_teardown{nullptr};
+
+void LeaveEnvironment() {
+  if (--environments > 0) return;
+  ReleaseEverythingHeld();
+  if (void (*teardown)() = backend_teardown.load()) teardown();
+}
+
 }  // namespace
 
-Napi::Object RegisterInput(Napi::Env env, Napi::Object exports) {
+Napi::Object RegisterInput(Napi::Env env, Napi::Object exports, void (*last_gone)()) {
+  if (last_gone != nullptr) backend_teardown.store(last_gone);
+  if (!env.AddCleanupHook(LeaveEnvironment).IsEmpty()) ++environments;
   exports.Set("prepare", Napi::Function::New(env, Prepare));
   exports.Set("enable", Napi::Function::New(env, Enable));
   exports.Set("event", Napi::Function::New(env, Event));

@@ -7,7 +7,10 @@
 namespace korvel {
 
 // Attaches prepare, enable and event to the exports object and returns it.
-Napi::Object RegisterInput(Napi::Env env, Napi::Object exports);
+// When the last environment that registered goes, what commands hold comes
+// up, then `last_gone` (the backend's own teardown, where there is one)
+// runs.
+Napi::Object RegisterInput(Napi::Env env, Napi::Object exports, void (*last_gone)() = nullptr);
 
 }  // namespace korvel
 
