@@ -8,7 +8,7 @@ const { spawnSync } = require('node:child_process');
 const { build } = require('../bin/korvel-input-build');
 
 const ROOT = path.join(__dirname, '..');
-const RECORDER = path.join(ROOT, 'native', 'build', 'Release', 'korvel_input_recorder.node');
+const RECORDER = path.join(ROOT, 'recorder.js');
 const FLOOR = path.join(__dirname, 'floor', 'build', 'Release', 'floor.node');
 
 const COMMANDS = {

@@ -54,7 +54,7 @@ function parseArguments(argv) {
 function loadModule() {
   // The tests drive the recording stand-in instead of the real input system.
   if (process.env.KORVEL_INPUT_RECORDER === '1') {
-    return require(path.join(__dirname, '..', 'native', 'build', 'Release', 'korvel_input_recorder.node'));
+    return require(path.join(__dirname, '..', 'recorder'));
   }
   return require('..');
 }

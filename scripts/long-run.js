@@ -3,7 +3,7 @@
 // at the end, which should differ by no more than noise.
 const path = require('node:path');
 
-const korvel = require(path.join(__dirname, '..', 'native', 'build', 'Release', 'korvel_input_recorder.node'));
+const korvel = require(path.join(__dirname, '..', 'recorder'));
 const count = Number(process.argv[2] || 1000000);
 const commands = [
   { type: 'move', x: 0.5, y: 0.5 },

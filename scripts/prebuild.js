@@ -1,8 +1,9 @@
 'use strict';
-// Builds the prebuilt binary for this platform into <out>/prebuilds, from a
-// copy of native/ without the test module, so the development build in
-// native/build is left alone. Named after the package with no runtime tag,
-// so Node and Electron alike pick it.
+// Builds the prebuilt binaries for this platform into <out>/prebuilds, from a
+// copy of native/, so the development build in native/build is left alone:
+// the module, named after the package with no runtime tag so Node and
+// Electron alike pick it, and the recorder (korvel-input/recorder) in
+// prebuilds/recorder/, where the module's loader never looks.
 // - macOS: one build per architecture, joined by lipo into one universal file
 //   and signed ad hoc again.
 // - Windows: MSVC, as node-gyp builds there.
@@ -26,12 +27,12 @@ function run(command, args, options = {}) {
   return result;
 }
 
-// native/ without builds and the test module, node-addon-api beside it, and
-// this Node's headers, so nothing needs downloading.
+// native/ without builds, node-addon-api beside it, and this Node's
+// headers, so nothing needs downloading.
 function stage() {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'korvel-prebuild-'));
   const native = path.join(work, 'native');
-  fs.cpSync(path.join(ROOT, 'native'), native, { recursive: true, filter: (source) => !/[/\\](build|prebuilds|recorder)$/.test(source) });
+  fs.cpSync(path.join(ROOT, 'native'), native, { recursive: true, filter: (source) => !/[/\\](build|prebuilds)$/.test(source) });
   fs.cpSync(path.dirname(require.resolve('node-addon-api/package.json')), path.join(work, 'node_modules', 'node-addon-api'), { recursive: true });
   const headers = path.resolve(process.execPath, '..', '..', 'include', 'node');
   const nodeDir = path.join(work, 'node');
@@ -46,50 +47,64 @@ function nodeGyp(args) {
   run(process.execPath, [NODE_GYP, ...args], { env });
 }
 
-function builtModule(native) {
-  return path.join(native, 'build', 'Release', 'korvel_input.node');
+// The two targets, where each goes under prebuilds/, and its file name
+// there (the module's glibc tag on Linux tells node-gyp-build what it needs).
+const TARGETS = [
+  { target: 'korvel_input', folder: '', name: 'korvel-input', linuxName: 'korvel-input.glibc' },
+  { target: 'korvel_input_recorder', folder: 'recorder', name: 'korvel-input-recorder', linuxName: 'korvel-input-recorder' },
+];
+
+function built(native, target) {
+  return path.join(native, 'build', 'Release', `${target}.node`);
 }
 
-function place(file, out, folder, name) {
-  const dir = path.join(out, 'prebuilds', folder);
+function place(file, out, { folder }, platform, name) {
+  const dir = path.join(out, 'prebuilds', folder, platform);
   fs.mkdirSync(dir, { recursive: true });
-  fs.copyFileSync(file, path.join(dir, name));
-  return path.join(dir, name);
+  fs.copyFileSync(file, path.join(dir, `${name}.node`));
+  return path.join(dir, `${name}.node`);
 }
 
 function buildMac({ native, nodeArgs }, out) {
   const slices = ['x64', 'arm64'].map((arch) => {
     nodeGyp(['rebuild', '--directory', native, `--arch=${arch}`, ...nodeArgs]);
-    const slice = path.join(native, `korvel_input-${arch}.node`);
-    fs.copyFileSync(builtModule(native), slice);
-    run('strip', ['-x', slice]);
-    return slice;
+    return TARGETS.map(({ target }) => {
+      const slice = path.join(native, `${target}-${arch}.node`);
+      fs.copyFileSync(built(native, target), slice);
+      run('strip', ['-x', slice]);
+      return slice;
+    });
   });
-  const dir = path.join(out, 'prebuilds', 'darwin-x64+arm64');
-  fs.mkdirSync(dir, { recursive: true });
-  const universal = path.join(dir, 'korvel-input.node');
-  run('lipo', ['-create', ...slices, '-output', universal]);
-  // lipo leaves each slice's linker signature behind a new header; Apple
-  // silicon loads only code whose signature holds, so sign the whole anew.
-  run('codesign', ['--force', '--sign', '-', universal]);
-  run('codesign', ['--verify', '--verbose', universal]);
-  return universal;
+  return TARGETS.map((entry, i) => {
+    const dir = path.join(out, 'prebuilds', entry.folder, 'darwin-x64+arm64');
+    fs.mkdirSync(dir, { recursive: true });
+    const universal = path.join(dir, `${entry.name}.node`);
+    run('lipo', ['-create', ...slices.map((both) => both[i]), '-output', universal]);
+    // lipo leaves each slice's linker signature behind a new header; Apple
+    // silicon loads only code whose signature holds, so sign the whole anew.
+    run('codesign', ['--force', '--sign', '-', universal]);
+    run('codesign', ['--verify', '--verbose', universal]);
+    return universal;
+  })[0];
 }
 
 function buildLinux({ work, native, nodeArgs }, out) {
   const root = ensureRoot(`${PORTABLE_SUITE}-${process.arch}`, PORTABLE_SUITE, PORTABLE_PACKAGES);
   nodeGyp(['configure', '--directory', native, ...nodeArgs]);
   // The Makefile names node-gyp's own gyp files as its inputs.
-  const made = runInRoot(root, [work, path.resolve(NODE_GYP, '..', '..')], `make -C "${path.join(native, 'build')}" BUILDTYPE=Release -j${os.availableParallelism()} korvel_input`, { stdio: 'inherit' });
+  const targets = TARGETS.map(({ target }) => target).join(' ');
+  const made = runInRoot(root, [work, path.resolve(NODE_GYP, '..', '..')], `make -C "${path.join(native, 'build')}" BUILDTYPE=Release -j${os.availableParallelism()} ${targets}`, { stdio: 'inherit' });
   if (made.status !== 0) throw new Error('the portable Linux build failed');
-  run('strip', ['--strip-unneeded', builtModule(native)]);
-  return place(builtModule(native), out, `linux-${process.arch}`, 'korvel-input.glibc.node');
+  return TARGETS.map((entry) => {
+    run('strip', ['--strip-unneeded', built(native, entry.target)]);
+    return place(built(native, entry.target), out, entry, `linux-${process.arch}`, entry.linuxName);
+  })[0];
 }
 
 // MSVC, the architecture of the runner (x64 or arm64).
 function buildWindows({ native, nodeArgs }, out) {
   nodeGyp(['rebuild', '--directory', native, `--arch=${process.arch}`, ...nodeArgs]);
-  return place(builtModule(native), out, `win32-${process.arch}`, 'korvel-input.node');
+  return TARGETS.map((entry) => place(built(native, entry.target), out, entry, `win32-${process.arch}`, entry.name))[0];
 }
 
 function prebuild(out = ROOT) {

@@ -60,7 +60,7 @@ test('the workflow runs on current runner labels and actions, on a maintained No
   // One job alone uploads the darwin file, so no upload overwrites another.
   assert.deepEqual(matrix.filter((entry) => entry.runner.startsWith('macos') && entry.prebuild).map((entry) => entry.runner), ['macos-15']);
   const runs = workflow.jobs.build.steps.map((step) => step.run || '').join('\n');
-  for (const check of [/lipo -archs/, /codesign --verify/, /vtool -arch "\$arch" -show-build/, /minos 12/, /arch -x86_64 node/]) assert.match(runs, check);
+  for (const check of [/lipo -archs/, /codesign --verify/, /vtool -arch "\$arch" -show-build/, /minos 12/, /arch -x86_64 node/, /prebuilds\/recorder\/darwin-x64\+arm64/]) assert.match(runs, check);
   assert.equal(workflow.env.KORVEL_WERROR, '1', 'warnings fail the workflow\'s builds');
 
   // The packed package, installed with scripts off where users run it.
@@ -68,7 +68,7 @@ test('the workflow runs on current runner labels and actions, on a maintained No
   assert.equal(install.needs, 'package');
   assert.deepEqual(install.strategy.matrix.runner.filter((runner) => /^(macos-15|macos-15-intel|ubuntu|windows)/.test(runner)).map((runner) => runner.split('-')[0]).sort(), ['macos', 'macos', 'ubuntu', 'windows']);
   const installRuns = install.steps.map((step) => step.run || '').join('\n');
-  for (const check of [/npm install --ignore-scripts/, /uname -m/, /arch -x86_64 node/, /process\.exit\(1\)/]) assert.match(installRuns, check);
+  for (const check of [/npm install --ignore-scripts/, /uname -m/, /arch -x86_64 node/, /process\.exit\(1\)/, /require\('korvel-input\/recorder'\)/]) assert.match(installRuns, check);
 });
 
 test('the Mac build compiles one architecture per build, for macOS 12, in C++17 without exceptions, whatever Node\'s own settings say', { skip: process.platform === 'win32' && 'the make generator', timeout: 60000 }, () => {
@@ -150,11 +150,12 @@ test('the package holds what users need, loads on old Linux, installs on a fresh
     const [info] = JSON.parse(packed.stdout);
     const files = info.files.map((file) => file.path).sort();
     t.diagnostic(`package ${info.filename}: ${info.size} bytes packed, ${info.unpackedSize} unpacked, ${files.length} files`);
-    for (const needed of ['index.js', 'index.d.ts', 'README.md', 'LICENSE', 'package.json', 'bin/korvel-input.js', 'bin/korvel-input-build.js', 'native/binding.gyp', 'native/mac.gypi', 'native/platform/platform.h', 'native/input/face.cc', 'native/handler.h', 'native/platform/route.cc', 'native/platform/mac/exports.cc', `prebuilds/${process.platform}-${process.arch}/korvel-input.glibc.node`]) {
+    for (const needed of ['index.js', 'index.d.ts', 'README.md', 'LICENSE', 'package.json', 'bin/korvel-input.js', 'bin/korvel-input-build.js', 'native/binding.gyp', 'native/mac.gypi', 'native/platform/platform.h', 'native/input/face.cc', 'native/handler.h', 'native/platform/route.cc', 'native/platform/mac/exports.cc', `prebuilds/${process.platform}-${process.arch}/korvel-input.glibc.node`,
+      'recorder.js', 'recorder.d.ts', `prebuilds/recorder/${process.platform}-${process.arch}/korvel-input-recorder.node`]) {
       assert.ok(files.includes(needed), `${needed} is in the package`);
     }
     for (const file of files) {
-      assert.doesNotMatch(file, /^(test|bench|scripts|examples|\.github|\.ci)\/|recorder|\/build\//, `${file} is not for users`);
+      assert.doesNotMatch(file, /^(test|bench|scripts|support|examples|\.github|\.ci)\/|\/build\//, `${file} is not for users`);
     }
 
     // A fresh machine: an empty npm cache, and the dependencies' own packed
@@ -171,6 +172,28 @@ test('the package holds what users need, loads on old Linux, installs on a fresh
     const installed = npm(['install', path.join(work, info.filename), ...dependencies, '--offline', '--ignore-scripts', '--no-audit', '--no-fund'], app, cache);
     assert.equal(installed.status, 0, installed.stderr);
     assert.ok(!fs.existsSync(path.join(app, 'node_modules', 'korvel-input', 'native', 'build')), 'nothing was compiled');
+
+    // The recorder, on a machine with no display at all: a click, a text
+    // and a refusal, as the Mac would receive them.
+    const noDisplay = { ...process.env };
+    for (const name of ['DISPLAY', 'WAYLAND_DISPLAY', 'XDG_SESSION_TYPE', 'DBUS_SESSION_BUS_ADDRESS']) delete noDisplay[name];
+    const recorded = spawnSync(process.execPath, ['-e', `
+      const k = require('korvel-input/recorder');
+      k.enable(true);
+      k.event({ type: 'click', x: 0.5, y: 0.5 });
+      k.event({ type: 'text', text: 'hé' });
+      let refused = '';
+      try { k.event({ type: 'move', x: 2, y: 0 }); } catch (error) { refused = error.message; }
+      console.log(JSON.stringify({ posted: k.platform.posted(), refused }));`], { cwd: app, env: noDisplay, encoding: 'utf8' });
+    assert.equal(recorded.status, 0, recorded.stderr);
+    const { posted, refused } = JSON.parse(recorded.stdout);
+    assert.deepEqual(posted.map((event) => [event.kind, event.type ?? null, event.x ?? null, event.text ?? null]), [
+      ['mouse', 1, 399.5, null], ['mouse', 2, 399.5, null], ['key', null, null, 'hé'], ['key', null, null, 'hé'],
+    ]);
+    assert.equal(refused, 'Controle inativo ou recusado pelo sistema operacional.');
+    // The module itself is never the recorder.
+    const real = spawnSync(process.execPath, ['-e', "console.log('platform' in require('korvel-input'))"], { cwd: app, env: noDisplay, encoding: 'utf8' });
+    assert.equal(real.stdout.trim(), 'false', real.stderr);
 
     const server = await startServer({ width: 640, height: 480 });
     const listener = await startListener(server);

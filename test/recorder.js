@@ -4,7 +4,7 @@
 const assert = require('node:assert/strict');
 const path = require('node:path');
 
-const addon = require(path.join(__dirname, '..', 'native', 'build', 'Release', 'korvel_input_recorder.node'));
+const addon = require(path.join(__dirname, '..', 'recorder'));
 const { platform } = addon;
 
 const { MESSAGE, isModuleError } = require('../support/refusal');

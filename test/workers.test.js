@@ -6,7 +6,7 @@ const path = require('node:path');
 const { Worker } = require('node:worker_threads');
 const { addon, platform, fresh } = require('./recorder');
 
-const RECORDER = path.join(__dirname, '..', 'native', 'build', 'Release', 'korvel_input_recorder.node');
+const RECORDER = path.join(__dirname, '..', 'recorder.js');
 
 function worker(source, workerData) {
   return new Worker(`const { parentPort, workerData } = require('node:worker_threads');

@@ -4,7 +4,7 @@
 const path = require('node:path');
 const { generator } = require('./generate');
 
-const addon = require(path.join(__dirname, '..', '..', 'native', 'build', 'Release', 'korvel_input_recorder.node'));
+const addon = require(path.join(__dirname, '..', '..', 'recorder'));
 const { platform } = addon;
 const { MESSAGE } = require('../../support/refusal');
 const MOUSE_EVENTS = { move: 1, click: 2, drag: 12, scroll: 1 };

@@ -1,6 +1,8 @@
 // Right and wrong uses of the typings; the wrong ones must not compile.
 import * as korvel from '../..';
 import type { InputCommand } from '../..';
+import * as recorder from '../../recorder';
+import type { RecordedEvent } from '../../recorder';
 
 const trusted: boolean = korvel.prepare();
 korvel.enable(trusted);
@@ -19,6 +21,17 @@ korvel.event({ type: 'wheel', x: 0.5, y: 0.5, dx: 3, unit: 'pixel' });
 korvel.event({ type: 'release' });
 const commands: InputCommand[] = [{ type: 'key', key: 'a' }, { type: 'keydown', code: 'Numpad7' }];
 commands.forEach((command) => korvel.event(command));
+
+recorder.platform.reset();
+recorder.platform.setBounds(0, 0, 1920, 1080);
+recorder.platform.setClock(1000);
+recorder.enable(true);
+recorder.event({ type: 'mousedown', x: 0.5, y: 0.5 });
+const seen: RecordedEvent[] = recorder.platform.posted();
+const firstKind: 'mouse' | 'wheel' | 'key' = seen[0].kind;
+void firstKind;
+// @ts-expect-error the recorder's bounds take four numbers
+recorder.platform.setBounds(0, 0);
 
 // @ts-expect-error a typo in type
 korvel.event({ type: 'mvoe', x: 0.5, y: 0.5 });
