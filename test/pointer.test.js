@@ -218,6 +218,12 @@ test('each dragged event carries its movement from the point before, in whole po
     // Only dragged events move by a delta; the button's events carry none.
     assert.deepEqual([events[0].deltaX, events[0].deltaY, events[11].deltaX, events[11].deltaY], [0, 0, 0, 0]);
   }
+  // On a display too large for the field, a step's delta is held at its
+  // bounds instead of overflowing.
+  fresh();
+  platform.setBounds(-1e300, 0, 1e308, 600);
+  const huge = carry({ type: 'drag', x: 0, y: 0, x2: 1, y2: 0 });
+  assert.ok(huge.slice(1, 11).every((event) => event.deltaX === 9e18 && event.deltaY === 0), JSON.stringify(huge[1]));
   fresh();
   carry({ type: 'drag', x: 0, y: 0, x2: 1, y2: 1 });
   const fields = platform.calls().filter((call) => call.op === 'CGEventSetIntegerValueField').map((call) => call.field);
