@@ -79,11 +79,12 @@
             "platform/common/exports.cc",
             "platform/windows/keys.cc",
             "platform/windows/desktop.cc",
+            "platform/windows/integrity.cc",
             "platform/windows/input.cc",
             "platform/windows/contract.cc"
           ],
           "defines": ["UNICODE", "_UNICODE", "WIN32_LEAN_AND_MEAN", "NOMINMAX"],
-          "libraries": ["user32.lib"]
+          "libraries": ["user32.lib", "advapi32.lib"]
         }],
         ["OS!='mac' and OS!='win'", {
           "sources": [

@@ -61,7 +61,7 @@ function build() {
       return object;
     });
     const output = path.join(OUT, 'korvel_input.node');
-    run(CXX, ['-shared', '-static', '-static-libgcc', '-static-libstdc++', '-s', '-o', output, ...objects, importLibrary, '-luser32']);
+    run(CXX, ['-shared', '-static', '-static-libgcc', '-static-libstdc++', '-s', '-o', output, ...objects, importLibrary, '-luser32', '-ladvapi32']);
     return output;
   } finally {
     fs.rmSync(work, { recursive: true, force: true });

@@ -52,10 +52,10 @@ function layout(name) {
 
 // Starts our window, plays `steps` with Windows Node, stops the window;
 // answers the driver's lines and the window's.
-async function session(steps) {
+async function session(steps, { swapButtons = false } = {}) {
   const out = path.join(work, `seen-${process.hrtime.bigint()}`);
   const stop = `${out}.stop`;
-  const listener = spawn('wine', [listenerExe, windows.windowsPath(out), windows.windowsPath(stop)], { env, stdio: 'ignore' });
+  const listener = spawn('wine', [listenerExe, windows.windowsPath(out), windows.windowsPath(stop), ...(swapButtons ? ['swap'] : [])], { env, stdio: 'ignore' });
   const seen = () => (fs.existsSync(out) ? fs.readFileSync(out, 'utf8').split(/\r?\n/).filter(Boolean) : []);
   try {
     await until(() => seen().some((line) => line.startsWith('ready')), 60000, 'the Win32 window');
@@ -197,6 +197,20 @@ test('held input: keys by their code held across clicks and keys, the extra butt
   assert.deepEqual(buttons, ['left-down', 'left-up', 'middle-down', 'middle-up', 'x1-down', 'x1-up', 'x2-down', 'x2-up', 'right-down', 'right-up']);
   // Lines are WHEEL_DELTA each; a pixel is a fifteenth of a line; positive dx scrolls right.
   assert.deepEqual(of(lines, 'wheel ').concat(of(lines, 'hwheel ')), ['wheel -240', 'wheel -240', 'hwheel 360']);
+  assert.equal(lines.at(-1), 'held');
+});
+
+test('with the buttons swapped, a click is the primary button: the physical right one', { skip, timeout: 180000 }, async () => {
+  // Wine delivers injected buttons as they are named, unswapped: what the
+  // window sees is the physical button we sent. Real Windows then swaps it
+  // back, so the application gets the primary button.
+  const { lines } = await session([
+    { type: 'click', x: 0.25, y: 0.25 },
+    { wait: 600 },
+    { type: 'mousedown', x: 0.5, y: 0.5, button: 'right' },
+    { type: 'mouseup', x: 0.5, y: 0.5, button: 'right' },
+  ], { swapButtons: true });
+  assert.deepEqual(of(lines, 'button ').map((line) => line.split(' ')[1]), ['right-down', 'right-up', 'left-down', 'left-up']);
   assert.equal(lines.at(-1), 'held');
 });
 

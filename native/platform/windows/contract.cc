@@ -4,6 +4,7 @@
 #include "../events.h"
 #include "desktop.h"
 #include "input.h"
+#include "integrity.h"
 
 namespace korvel_platform {
 
@@ -19,7 +20,9 @@ extern "C" {
 // Windows has no permission prompt: the answer is the same with or without it.
 Boolean AXIsProcessTrusted(void) {
   const bool blocked = korvel_windows::WasBlocked();
-  return korvel_windows::InputDesktopReachable() && !blocked;
+  // Input that an elevated foreground window would drop refuses the command
+  // before anything is posted, not the next one.
+  return korvel_windows::InputDesktopReachable() && !blocked && korvel_windows::ForegroundWindowReachable();
 }
 Boolean AXIsProcessTrustedWithOptions(CFDictionaryRef) { return AXIsProcessTrusted(); }
 

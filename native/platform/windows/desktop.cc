@@ -25,28 +25,6 @@ SetThreadDpiAwarenessContextFunction SetThreadDpiAwareness() {
   return function;
 }
 
-// Physical pixels for our own calls on this thread, the host's awareness
-// back afterwards; the process's awareness is never touched (that would
-// change the host's windows). Before Windows 10 there is no such context
-// and the calls answer as the process is aware.
-class PhysicalPixels {
- public:
-  PhysicalPixels() {
-    const SetThreadDpiAwarenessContextFunction set = SetThreadDpiAwareness();
-    if (set == nullptr) return;
-    previous_ = set(kPerMonitorAwareV2);
-    if (previous_ == nullptr) previous_ = set(kPerMonitorAware);
-  }
-  ~PhysicalPixels() {
-    if (previous_ != nullptr) SetThreadDpiAwareness()(previous_);
-  }
-  PhysicalPixels(const PhysicalPixels&) = delete;
-  PhysicalPixels& operator=(const PhysicalPixels&) = delete;
-
- private:
-  HANDLE previous_ = nullptr;
-};
-
 // The desktop's geometry, read at most once a second: each read is several
 // calls to the window system (its server, under Wine), and a display change
 // is followed within that time.
@@ -98,6 +76,17 @@ Geometry CurrentGeometry() {
 }
 
 }  // namespace
+
+PhysicalPixels::PhysicalPixels() {
+  const SetThreadDpiAwarenessContextFunction set = SetThreadDpiAwareness();
+  if (set == nullptr) return;
+  previous_ = set(kPerMonitorAwareV2);
+  if (previous_ == nullptr) previous_ = set(kPerMonitorAware);
+}
+
+PhysicalPixels::~PhysicalPixels() {
+  if (previous_ != nullptr) SetThreadDpiAwareness()(previous_);
+}
 
 bool InputDesktopReachable() {
   const Locked locked(lock);

@@ -9,6 +9,21 @@
 
 namespace korvel_windows {
 
+// Physical pixels for our own calls on this thread while it lives, the
+// host's awareness back afterwards; the process's awareness is never
+// touched (that would change the host's windows). Before Windows 10 there
+// is no such context and the calls answer as the process is aware.
+class PhysicalPixels {
+ public:
+  PhysicalPixels();
+  ~PhysicalPixels();
+  PhysicalPixels(const PhysicalPixels&) = delete;
+  PhysicalPixels& operator=(const PhysicalPixels&) = delete;
+
+ private:
+  void* previous_ = nullptr;
+};
+
 // This process can reach the input desktop (not the secure desktop of a UAC
 // prompt or the lock screen), as seen within the last quarter second.
 bool InputDesktopReachable();

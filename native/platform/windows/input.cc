@@ -22,19 +22,42 @@ SRWLOCK lock = SRWLOCK_INIT;
 std::atomic<bool> blocked{false};
 
 struct Held {
-  korvel_platform::HeldInput keys;     // by virtual key
+  korvel_platform::HeldInput keys;     // by KeyRecord
   korvel_platform::HeldInput buttons;  // by Button
   korvel_platform::HeldModifiers modifiers{};
 } held;
 
-// What the event being played adds, sent in one SendInput call.
+// What the event being played adds, sent in one SendInput call, and what
+// each of its key and button inputs changes of what we hold: counted only
+// once Windows has taken that input.
 std::vector<INPUT> inputs;
+struct HeldChange {
+  size_t input;
+  bool key;
+  uint32_t code;
+  bool down;
+};
+std::vector<HeldChange> changes;
 
-// One SendInput call, so that no other input comes between its events.
+// A held key as its release needs it: virtual key, scan code, extended.
+uint32_t KeyRecord(uint16_t vk, const PhysicalKey& key) {
+  return (vk & 0xFFu) | (static_cast<uint32_t>(key.scan & 0xFFu) << 8) | (key.extended ? 1u << 16 : 0u);
+}
+
+// One SendInput call, so that no other input comes between its events, in
+// the same physical pixels as the geometry it was worked out in.
 void Send() {
   if (inputs.empty()) return;
-  const UINT sent = SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+  UINT sent = 0;
+  {
+    const PhysicalPixels physical;
+    sent = SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+  }
   if (sent < inputs.size()) blocked = true;
+  for (const HeldChange& change : changes) {
+    if (change.input < sent) (change.key ? held.keys : held.buttons).Note(change.code, change.down);
+  }
+  changes.clear();
 }
 
 INPUT Key(uint16_t vk, uint16_t scan, bool extended, bool down) {
@@ -51,7 +74,7 @@ INPUT Key(uint16_t vk, uint16_t scan, bool extended, bool down) {
 void AddKey(const PhysicalKey& key, uint16_t vk, bool down) {
   if (vk == 0) return;
   inputs.push_back(Key(vk, key.scan, key.extended, down));
-  held.keys.Note(vk & 0xFF, down);
+  changes.push_back(HeldChange{inputs.size() - 1, true, KeyRecord(vk, key), down});
 }
 
 void AddUnit(char16_t unit) {
@@ -108,8 +131,14 @@ void MovePointer(CGPoint point) {
   inputs.push_back(mouse);
 }
 
-// The flags and the mouse data of a button's press or release.
+// The flags and the mouse data of a button's press or release. The flags
+// name physical buttons: where the person has swapped the primary and
+// secondary ones, left is the right button's, so that a click is the
+// primary button as on every other system.
 void ButtonInput(Button button, bool down, MOUSEINPUT& mouse) {
+  if (GetSystemMetrics(SM_SWAPBUTTON) != 0 && (button == Button::kLeft || button == Button::kRight)) {
+    button = button == Button::kLeft ? Button::kRight : Button::kLeft;
+  }
   switch (button) {
     case Button::kLeft:
       mouse.dwFlags |= down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
@@ -133,8 +162,8 @@ void ButtonInput(Button button, bool down, MOUSEINPUT& mouse) {
 // double clicks itself, from the system's double-click time and distance,
 // so two quick press and release pairs at one place are a double click.
 void PressButton(Button button, bool down) {
-  held.buttons.Note(static_cast<uint32_t>(button), down);
   ButtonInput(button, down, inputs.back().mi);
+  changes.push_back(HeldChange{inputs.size() - 1, false, static_cast<uint32_t>(button), down});
 }
 
 // One wheel's turn: a line is WHEEL_DELTA, a pixel its share of a line.
@@ -170,6 +199,7 @@ bool WasBlocked() { return blocked.exchange(false); }
 void PlayEvent(const __CGEvent& event) {
   const Locked locked(lock);
   inputs.clear();
+  changes.clear();
   route.Play(event);
   Send();
 }
@@ -177,7 +207,11 @@ void PlayEvent(const __CGEvent& event) {
 void ReleaseEverything() {
   const Locked locked(lock);
   inputs.clear();
-  held.keys.ReleaseAll([](uint32_t vk) { inputs.push_back(Key(static_cast<uint16_t>(vk), 0, false, false)); });
+  changes.clear();
+  held.keys.ReleaseAll([](uint32_t record) {
+    inputs.push_back(Key(static_cast<uint16_t>(record & 0xFF), static_cast<uint16_t>((record >> 8) & 0xFF),
+                         (record >> 16) != 0, false));
+  });
   held.buttons.ReleaseAll([](uint32_t button) {
     INPUT release{};
     release.type = INPUT_MOUSE;
