@@ -8,8 +8,8 @@ const os = require('node:os');
 const path = require('node:path');
 
 const ROOT = path.join(__dirname, '..');
-const FILES = process.argv.slice(2).length ? process.argv.slice(2) : ['spine', 'pointer', 'keyboard', 'fuzz', 'workers'];
-const OURS = /korvel|native\/(input|pointer|keyboard|platform)\//;
+const FILES = process.argv.slice(2).length ? process.argv.slice(2) : ['spine', 'pointer', 'keyboard', 'held', 'fuzz', 'workers'];
+const OURS = /korvel|native\/(input|pointer|keyboard|platform)\/|native\/held\.cc/;
 
 let problems = 0;
 let failedFiles = 0;
