@@ -31,7 +31,7 @@ const NODE_END_OF_LIFE = 20;
 function outdated(workflow) {
   const problems = [];
   for (const [name, job] of Object.entries(workflow.jobs)) {
-    const runners = [job['runs-on'], ...((job.strategy && job.strategy.matrix && job.strategy.matrix.include) || []).map((entry) => entry.runner), ...((job.strategy && job.strategy.matrix && job.strategy.matrix.runner) || [])];
+    const runners = [job['runs-on'], ...((job.strategy && job.strategy.matrix && job.strategy.matrix.include) || []).map((entry) => entry.runner)];
     for (const runner of runners) if (RETIRED_RUNNERS.includes(runner)) problems.push(`${name} runs on ${runner}`);
     for (const step of job.steps) {
       if (!step.uses) continue;
@@ -60,13 +60,14 @@ test('the workflow runs on current runner labels and actions, on a maintained No
   // One job alone uploads the darwin file, so no upload overwrites another.
   assert.deepEqual(matrix.filter((entry) => entry.runner.startsWith('macos') && entry.prebuild).map((entry) => entry.runner), ['macos-15']);
   const runs = workflow.jobs.build.steps.map((step) => step.run || '').join('\n');
-  for (const check of [/lipo -archs/, /codesign --verify/, /vtool -arch "\$arch" -show-build/, /minos 12/, /arch -x86_64 node/, /prebuilds\/recorder\/darwin-x64\+arm64/]) assert.match(runs, check);
+  for (const check of [/pe-machine\.js "prebuilds\/win32-\$arch\/korvel-input\.node" "\$arch"/, /lipo -archs/, /codesign --verify/, /vtool -arch "\$arch" -show-build/, /minos 12/, /arch -x86_64 node/, /prebuilds\/recorder\/darwin-x64\+arm64/]) assert.match(runs, check);
   assert.equal(workflow.env.KORVEL_WERROR, '1', 'warnings fail the workflow\'s builds');
 
   // The packed package, installed with scripts off where users run it.
   const install = workflow.jobs.install;
   assert.equal(install.needs, 'package');
-  assert.deepEqual(install.strategy.matrix.runner.filter((runner) => /^(macos-15|macos-15-intel|ubuntu|windows)/.test(runner)).map((runner) => runner.split('-')[0]).sort(), ['macos', 'macos', 'ubuntu', 'windows']);
+  const installs = install.strategy.matrix.include.map((entry) => `${entry.runner}${entry['node-arch'] ? `/${entry['node-arch']}` : ''}`);
+  for (const runner of ['macos-15', 'macos-15-intel', 'ubuntu-24.04', 'windows-2022', 'windows-11-arm', 'windows-11-arm/x64']) assert.ok(installs.includes(runner), runner);
   const installRuns = install.steps.map((step) => step.run || '').join('\n');
   for (const check of [/npm install --ignore-scripts/, /uname -m/, /arch -x86_64 node/, /process\.exit\(1\)/, /require\('korvel-input\/recorder'\)/]) assert.match(installRuns, check);
 });

@@ -10,6 +10,7 @@ const path = require('node:path');
 const { spawn, spawnSync } = require('node:child_process');
 const { which, until, startServer } = require('../support/desktop');
 const windows = require('../scripts/windows');
+const { machineOf } = require('../scripts/pe-machine');
 
 const { MESSAGE } = require('../support/refusal');
 const W = 1280;
@@ -212,6 +213,11 @@ test('with the buttons swapped, a click is the primary button: the physical righ
   ], { swapButtons: true });
   assert.deepEqual(of(lines, 'button ').map((line) => line.split(' ')[1]), ['right-down', 'right-up', 'left-down', 'left-up']);
   assert.equal(lines.at(-1), 'held');
+});
+
+test('the Windows module is an x64 PE file', { skip }, () => {
+  assert.equal(machineOf(addon), 'x64');
+  assert.throws(() => machineOf(path.join(__dirname, '..', 'package.json')), /not a PE file/);
 });
 
 test('under a German layout the key named "z" is the key labelled Y', { skip, timeout: 180000 }, async () => {
