@@ -179,6 +179,20 @@ inline const Key* KeyByName(std::string_view name) {
   return nullptr;
 }
 
+// A key of the writing-system section: letters, digits, punctuation, the
+// ISO and JIS extras. No client binds them to an action of their own.
+inline bool IsWritingSystemKey(const Key& key) {
+  const std::string_view code = key.code;
+  constexpr std::string_view kPunctuation[] = {"Backquote", "Minus",         "Equal",  "BracketLeft", "BracketRight",
+                                               "Backslash", "Semicolon",     "Quote",  "Comma",       "Period",
+                                               "Slash",     "IntlBackslash", "IntlRo", "IntlYen"};
+  if (code.substr(0, 3) == "Key" || code.substr(0, 5) == "Digit") return true;
+  for (const std::string_view punctuation : kPunctuation) {
+    if (code == punctuation) return true;
+  }
+  return false;
+}
+
 inline const Key* KeyByMacCode(uint16_t mac) {
   for (const Key& key : kKeys) {
     if (key.mac == mac) return &key;

@@ -17,6 +17,12 @@ packages=(
 if [ "$(uname -m)" = x86_64 ]; then
   packages+=(g++-mingw-w64-x86-64 wine wine64)
 fi
+# Chromium, a real client for the text tests, from Debian (Ubuntu has only a
+# snap of it).
+. /etc/os-release
+if [ "${ID:-}" = debian ]; then
+  packages+=(chromium)
+fi
 sudo=""
 [ "$(id -u)" = 0 ] || sudo="sudo"
 $sudo apt-get update -qq

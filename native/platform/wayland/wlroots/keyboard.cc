@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "../../../keys.h"
 #include "../../common/held.h"
 #include "../../common/text.h"
 #include "../../linux/evdev_keys.h"
@@ -29,10 +30,6 @@ constexpr uint32_t kKeymapXkb = 1;
 constexpr size_t kKeyBytes = 20;
 constexpr size_t kModifiersBytes = 24;
 constexpr size_t kKeymapBytes = 20;
-// Text keymaps use keycodes 9 to 255, which every client (X ones through
-// Xwayland too) can take.
-constexpr uint32_t kFirstTextKeycode = 9;
-constexpr uint32_t kLastTextKeycode = 255;
 
 // Our virtual keyboard and the keymap it has now: the person's (with the
 // modifier state our presses make in it) or a text keymap.
@@ -158,12 +155,27 @@ void HoldModifiers(CGEventFlags flags) {
   });
 }
 
+// The keycodes a text's characters go on: those of the writing-system keys
+// alone. Clients such as Chromium take a keycode for its physical key before
+// they look at the keysym, so a character on Escape, Backspace or Tab would
+// do what that key does (Backspace deletes) and be lost.
+const std::vector<uint32_t>& TextKeycodes() {
+  static const std::vector<uint32_t> keycodes = [] {
+    std::vector<uint32_t> list;
+    for (const korvel_keys::Key& key : korvel_keys::kKeys) {
+      if (korvel_keys::IsWritingSystemKey(key)) list.push_back(key.evdev + kXkbEvdevOffset);
+    }
+    return list;
+  }();
+  return keycodes;
+}
+
 // One key per character, each on the first level of its own keycode.
 std::string TextKeymap(const std::vector<uint32_t>& keysyms) {
   std::string keycodes, symbols;
   char line[96];
   for (size_t i = 0; i < keysyms.size(); ++i) {
-    const unsigned keycode = static_cast<unsigned>(kFirstTextKeycode + i);
+    const unsigned keycode = TextKeycodes()[i];
     std::snprintf(line, sizeof line, "<K%u> = %u;\n", keycode, keycode);
     keycodes += line;
     std::snprintf(line, sizeof line, "key <K%u> { [ 0x%x ] };\n", keycode, keysyms[i]);
@@ -187,11 +199,11 @@ size_t TypePart(const std::vector<uint32_t>& keysyms, size_t from) {
   std::vector<uint32_t> distinct;
   std::unordered_map<uint32_t, uint32_t> keycodes;
   size_t end = from;
-  const size_t capacity = kLastTextKeycode - kFirstTextKeycode + 1;
+  const size_t capacity = TextKeycodes().size();
   for (; end < keysyms.size(); ++end) {
     if (keycodes.count(keysyms[end]) != 0) continue;
     if (distinct.size() == capacity) break;
-    keycodes.emplace(keysyms[end], static_cast<uint32_t>(kFirstTextKeycode + distinct.size()));
+    keycodes.emplace(keysyms[end], TextKeycodes()[distinct.size()]);
     distinct.push_back(keysyms[end]);
   }
   ForgetKeyState();

@@ -1,0 +1,75 @@
+'use strict';
+// Chromium on a Wayland compositor (--ozone-platform=wayland), showing one
+// focused text area, read back over the DevTools protocol: what a browser
+// does with the keys a text is typed with.
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const { spawn, spawnSync } = require('node:child_process');
+const WebSocket = require('ws');
+const { until } = require('./desktop');
+
+const BINARY = '/usr/bin/chromium';
+const available = fs.existsSync(BINARY) && spawnSync(BINARY, ['--version'], { encoding: 'utf8' }).status === 0;
+
+const PAGE = `<!doctype html><meta charset="utf-8"><body style="margin:0">
+<textarea id="text" autofocus style="width:100vw;height:100vh"></textarea>
+<script>window.codes = []; addEventListener('keydown', (e) => codes.push(e.code), true);</script>`;
+
+async function startChromium(env) {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'korvel-chromium-'));
+  const child = spawn(BINARY, [
+    '--ozone-platform=wayland', '--no-sandbox', '--no-first-run', '--no-default-browser-check', '--disable-gpu',
+    '--disable-extensions', '--disable-background-networking', `--user-data-dir=${profile}`, '--remote-debugging-port=0',
+    `data:text/html;charset=utf-8,${encodeURIComponent(PAGE)}`,
+  ], { env, stdio: 'ignore' });
+  const stop = async () => {
+    child.kill();
+    await until(() => child.exitCode !== null || child.signalCode !== null, 10000, 'Chromium to end').catch(() => child.kill('SIGKILL'));
+    fs.rmSync(profile, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 });
+  };
+  try {
+    const portFile = path.join(profile, 'DevToolsActivePort');
+    await until(() => fs.existsSync(portFile) && fs.readFileSync(portFile, 'utf8').includes('\n'), 30000, 'Chromium\'s DevTools port');
+    const port = Number(fs.readFileSync(portFile, 'utf8').split('\n')[0]);
+    let page;
+    await until(async () => {
+      const targets = await (await fetch(`http://127.0.0.1:${port}/json`)).json();
+      page = targets.find((target) => target.type === 'page');
+      return page !== undefined;
+    }, 30000, 'the page');
+    const socket = new WebSocket(page.webSocketDebuggerUrl);
+    await new Promise((resolve, reject) => {
+      socket.once('open', resolve);
+      socket.once('error', reject);
+    });
+    let next = 0;
+    const waiting = new Map();
+    socket.on('message', (data) => {
+      const message = JSON.parse(data);
+      if (waiting.has(message.id)) {
+        waiting.get(message.id)(message);
+        waiting.delete(message.id);
+      }
+    });
+    // The value of `expression` in the page.
+    const evaluate = (expression) => new Promise((resolve, reject) => {
+      const id = (next += 1);
+      waiting.set(id, (message) => (message.error ? reject(new Error(message.error.message)) : resolve(message.result.result.value)));
+      socket.send(JSON.stringify({ id, method: 'Runtime.evaluate', params: { expression, returnByValue: true } }));
+    });
+    await until(async () => (await evaluate("document.getElementById('text').focus(), document.activeElement.id")) === 'text', 30000, 'the text area to be focused');
+    return {
+      evaluate,
+      async stop() {
+        socket.close();
+        await stop();
+      },
+    };
+  } catch (error) {
+    await stop();
+    throw error;
+  }
+}
+
+module.exports = { available, startChromium };
