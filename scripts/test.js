@@ -2,8 +2,9 @@
 // Runs every test/*.test.js through node's test runner: the files side by
 // side, then, each with the machine to itself, those that time clients
 // which lag (a client starved of CPU by the other files lags beyond what
-// the module allows for, which is not what they test) and the one that
-// runs a whole desktop (whose software rendering would starve the others).
+// the module allows for, which is not what they test), the browser that
+// real-client text is read back from, and the one that runs a whole desktop
+// (whose software rendering would starve the others).
 const { spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
