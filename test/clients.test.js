@@ -27,12 +27,14 @@ test.before(async () => {
   korvel = require(ROOT);
   korvel.enable(true);
   await until(() => korvel.prepare(), 10000, 'the module to reach sway');
-  // A person's click gives the page the keyboard.
+  // A person's click gives the page the keyboard; what the tries typed has
+  // all arrived before the cases start.
   await until(async () => {
     korvel.event({ type: 'click', x: 0.5, y: 0.5 });
     korvel.event({ type: 'text', text: 'x' });
     return (await chromium.evaluate("document.getElementById('text').value")) !== '';
   }, 30000, 'the text area to take our keys');
+  await settled(null);
 });
 
 test.after(async () => {
@@ -40,20 +42,26 @@ test.after(async () => {
   if (sway) await sway.stop();
 });
 
-// What the text area holds after `texts` are typed, one command each, once
-// it has stopped changing.
-async function typedInChromium(texts) {
-  await chromium.evaluate("document.getElementById('text').value = ''; window.codes = []; 0");
-  for (const text of texts) korvel.event({ type: 'text', text });
+// What the text area holds once it is `expected`, or has not changed for a
+// second (on a loaded machine the keys arrive over some time).
+async function settled(expected) {
   let last = null;
-  let steady = 0;
+  let since = Date.now();
   await until(async () => {
     const now = await chromium.evaluate("document.getElementById('text').value");
-    steady = now === last ? steady + 1 : 0;
+    if (now !== last) since = Date.now();
     last = now;
-    return steady >= 5;
-  }, 30000, 'the text area to settle');
-  return { value: last, codes: await chromium.evaluate('window.codes') };
+    return now === expected || Date.now() - since > 1000;
+  }, 60000, 'the text area to settle');
+  return last;
+}
+
+// What the text area holds after `texts` are typed, one command each.
+async function typedInChromium(texts, expected) {
+  await chromium.evaluate("document.getElementById('text').value = ''; window.codes = []; 0");
+  for (const text of texts) korvel.event({ type: 'text', text });
+  const value = await settled(expected);
+  return { value, codes: await chromium.evaluate('window.codes') };
 }
 
 // Chromium's key events carry 16-bit characters: astral ones are left out
@@ -70,8 +78,8 @@ test('text of every kind arrives exactly in Chromium, and rides only on writing-
     ['line ends', ['one\ntwo\r\nthree']],
   ];
   for (const [label, texts] of cases) {
-    const { value, codes } = await typedInChromium(texts);
     const expected = bmp(texts.join('')).replace(/\r\n/g, '\n');
+    const { value, codes } = await typedInChromium(texts, expected);
     assert.equal(value, expected, label);
     const lost = codes.filter((code) => ['Escape', 'Backspace', 'Tab', 'Delete', 'Insert'].includes(code));
     assert.deepEqual(lost, [], `${label}: text on non-writing keys`);
