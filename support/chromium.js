@@ -16,7 +16,10 @@ const PAGE = `<!doctype html><meta charset="utf-8"><body style="margin:0">
 <textarea id="text" autofocus style="width:100vw;height:100vh"></textarea>
 <script>window.codes = []; addEventListener('keydown', (e) => codes.push(e.code), true);</script>`;
 
-async function startChromium(env) {
+async function startChromium(swayEnv) {
+  // Without the sanitizer runtimes preloaded for our own module's runs.
+  const env = { ...swayEnv };
+  for (const name of ['LD_PRELOAD', 'ASAN_OPTIONS', 'UBSAN_OPTIONS']) delete env[name];
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'korvel-chromium-'));
   const child = spawn(BINARY, [
     '--ozone-platform=wayland', '--no-sandbox', '--no-first-run', '--no-default-browser-check', '--disable-gpu',
