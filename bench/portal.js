@@ -62,12 +62,15 @@ async function measure(gnome) {
     return rates;
   }
   // The floor does not type text: that needs the keymap lookup ours does.
-  const rows = [['key with shift', 'key', 5000, 100], ['move', 'move', 10000, 100], ['ASCII text, 256', 'text', 100, 10]];
+  const rows = [['key with shift', 'key', 5000, 100], ['move', 'move', 10000, 100], ['ASCII text, 256', 'text', 100, 10],
+    ['keydown+keyup', 'keypair', 5000, 100], ['mousedown+up', 'buttonpair', 5000, 100], ['wheel, 2 axes', 'wheel', 2000, 100]];
   try {
-    const base = await run(await sender(gnome, floorBinary, [floorToken], {}), rows.filter(([, what]) => what !== 'text'));
+    const floorRows = rows.filter(([, what]) => what !== 'text');
+    const floorRates = await run(await sender(gnome, floorBinary, [floorToken], {}), floorRows);
+    const base = Object.fromEntries(floorRows.map(([, what], i) => [what, floorRates[i]]));
     const our = await run(await sender(gnome, 'node', [path.join(__dirname, 'fixtures', 'portal-ours.js')], { XDG_STATE_HOME: state }), rows);
     printTable('portal route (mutter 48 headless, 1280x720), one listening client; calls per second (higher is better)', ['call', 'ours', 'floor', 'floor/ours'],
-      rows.map(([label], i) => [label, our[i], base[i], base[i] / our[i]]));
+      rows.map(([label, what], i) => [label, our[i], base[what], base[what] / our[i]]));
   } finally {
     listener.stop();
     person.leave();
