@@ -5,12 +5,14 @@
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { spawn, spawnSync } = require('node:child_process');
+const { spawn } = require('node:child_process');
 const WebSocket = require('ws');
 const { until } = require('./desktop');
 
 const BINARY = '/usr/bin/chromium';
-const available = fs.existsSync(BINARY) && spawnSync(BINARY, ['--version'], { encoding: 'utf8' }).status === 0;
+// Not run to ask: Chromium spins without end under the sanitizer runtimes
+// that the sanitizer run preloads into every process it starts.
+const available = fs.existsSync(BINARY);
 
 const PAGE = `<!doctype html><meta charset="utf-8"><body style="margin:0">
 <textarea id="text" autofocus style="width:100vw;height:100vh"></textarea>
@@ -37,7 +39,7 @@ async function startChromium(swayEnv) {
     const port = Number(fs.readFileSync(portFile, 'utf8').split('\n')[0]);
     let page;
     await until(async () => {
-      const targets = await (await fetch(`http://127.0.0.1:${port}/json`)).json();
+      const targets = await (await fetch(`http://127.0.0.1:${port}/json`, { signal: AbortSignal.timeout(5000) })).json();
       page = targets.find((target) => target.type === 'page');
       return page !== undefined;
     }, 30000, 'the page');
@@ -55,10 +57,19 @@ async function startChromium(swayEnv) {
         waiting.delete(message.id);
       }
     });
-    // The value of `expression` in the page.
+    // The value of `expression` in the page; a page that does not answer
+    // within 10 s fails the wait instead of holding it.
     const evaluate = (expression) => new Promise((resolve, reject) => {
       const id = (next += 1);
-      waiting.set(id, (message) => (message.error ? reject(new Error(message.error.message)) : resolve(message.result.result.value)));
+      const timer = setTimeout(() => {
+        waiting.delete(id);
+        reject(new Error(`Chromium did not answer ${expression}`));
+      }, 10000);
+      waiting.set(id, (message) => {
+        clearTimeout(timer);
+        if (message.error) reject(new Error(message.error.message));
+        else resolve(message.result.result.value);
+      });
       socket.send(JSON.stringify({ id, method: 'Runtime.evaluate', params: { expression, returnByValue: true } }));
     });
     await until(async () => (await evaluate("document.getElementById('text').focus(), document.activeElement.id")) === 'text', 30000, 'the text area to be focused');

@@ -12,7 +12,11 @@ const { available: swayAvailable, startSway } = require('../support/sway');
 const { available: chromiumAvailable, startChromium } = require('../support/chromium');
 
 const ROOT = path.join(__dirname, '..');
-const skip = !swayAvailable ? 'sway and its helpers are needed' : !chromiumAvailable ? 'Chromium is not installed' : false;
+// Not in the sanitizer run: what it checks is a client's, not memory, and a
+// browser beside the preloaded runtimes only slows that run down.
+const sanitized = /asan/.test(process.env.LD_PRELOAD || '');
+const skip = !swayAvailable ? 'sway and its helpers are needed' : !chromiumAvailable ? 'Chromium is not installed'
+  : sanitized ? 'the sanitizer run' : false;
 
 let sway;
 let chromium;
@@ -35,7 +39,7 @@ test.before(async () => {
     return (await chromium.evaluate("document.getElementById('text').value")) !== '';
   }, 30000, 'the text area to take our keys');
   await settled(null);
-});
+}, { timeout: 120000 });
 
 test.after(async () => {
   if (chromium) await chromium.stop();
