@@ -61,11 +61,13 @@ async function measure(gnome) {
     await until(() => child.exitCode !== null, 10000, 'the sender to end');
     return rates;
   }
-  // The floor does not type text: that needs the keymap lookup ours does.
+  // The floor does not type text (that needs the keymap lookup ours does),
+  // and its buttons and wheel never arrive under mutter 48: those rows show
+  // ours alone.
   const rows = [['key with shift', 'key', 5000, 100], ['move', 'move', 10000, 100], ['ASCII text, 256', 'text', 100, 10],
     ['keydown+keyup', 'keypair', 5000, 100], ['mousedown+up', 'buttonpair', 5000, 100], ['wheel, 2 axes', 'wheel', 2000, 100]];
   try {
-    const floorRows = rows.filter(([, what]) => what !== 'text');
+    const floorRows = rows.filter(([, what]) => !['text', 'buttonpair', 'wheel'].includes(what));
     const floorRates = await run(await sender(gnome, floorBinary, [floorToken], {}), floorRows);
     const base = Object.fromEntries(floorRows.map(([, what], i) => [what, floorRates[i]]));
     const our = await run(await sender(gnome, 'node', [path.join(__dirname, 'fixtures', 'portal-ours.js')], { XDG_STATE_HOME: state }), rows);
