@@ -1,6 +1,5 @@
 // "mousedown" and "mouseup": a button pressed where the command says and
 // held until its release, which may come several commands later.
-#include <string>
 
 #include "../handler.h"
 #include "../held.h"
@@ -11,14 +10,9 @@
 namespace korvel {
 namespace {
 
-struct ButtonName {
-  const char* name;
-  CGMouseButton button;
-};
-
 // Quartz numbers the buttons past the second by their place: the middle
-// one is 2, back 3 and forward 4.
-constexpr ButtonName kButtons[] = {
+// one is 2, back 3 and forward 4. Left when none is named.
+constexpr Named<CGMouseButton> kButtons[] = {
     {"left", kCGMouseButtonLeft},
     {"right", kCGMouseButtonRight},
     {"middle", kCGMouseButtonCenter},
@@ -26,31 +20,12 @@ constexpr ButtonName kButtons[] = {
     {"forward", static_cast<CGMouseButton>(4)},
 };
 
-// The command's button: "left" when it names none; false for any other
-// value.
-bool ButtonOf(const Napi::Object& command, CGMouseButton& button) {
-  const Napi::Value value = command.Get("button");
-  if (value.IsUndefined()) {
-    button = kCGMouseButtonLeft;
-    return true;
-  }
-  if (value.Type() != napi_string) return false;
-  const std::string name = value.As<Napi::String>().Utf8Value();
-  for (const ButtonName& known : kButtons) {
-    if (name == known.name) {
-      button = known.button;
-      return true;
-    }
-  }
-  return false;
-}
-
 }  // namespace
 
 bool MouseDown(const Napi::Object& command) {
   if (!Coordinates(command, "x", "y")) return false;
   CGMouseButton button;
-  if (!ButtonOf(command, button)) return false;
+  if (!NamedProperty(command, "button", kButtons, button)) return false;
   const double now = CFAbsoluteTimeGetCurrent();
   const CGPoint at = Point(command, "x", "y");
   if (ReadsFailed(command)) return false;
@@ -65,7 +40,7 @@ bool MouseDown(const Napi::Object& command) {
 bool MouseUp(const Napi::Object& command) {
   if (!Coordinates(command, "x", "y")) return false;
   CGMouseButton button;
-  if (!ButtonOf(command, button)) return false;
+  if (!NamedProperty(command, "button", kButtons, button)) return false;
   const CGPoint at = Point(command, "x", "y");
   if (ReadsFailed(command)) return false;
   int count = 1;
