@@ -93,11 +93,19 @@ test('with two monitors, positions are points of the one at the layout origin', 
     await storeGrant(someone, own, '5e6f7a8b-0000-4000-8000-0000000000aa');
     const process = client({ XDG_STATE_HOME: own }, { launch: desktop.launch, node: 'node', stderr: 'pipe' });
     assert.equal(await process.send('prepare'), 'prepare true');
+    // A new desktop settles its monitors (and where the pointer starts) on
+    // its own time: until a move to the far corner lands there, moves can
+    // land on the layout as it was.
+    const mark = window.mark();
+    await until(async () => {
+      await process.send(move(1, 1));
+      return window.since(mark).map(parse).some((e) => e.kind === 'motion' && e.x === width - 1 && e.y === height - 1);
+    }, 20000, 'a move to land on the far corner');
     const area = { x: 0, y: 0, width, height };
     const events = await recordOn(window, (command) => process.send(JSON.stringify(command)), async () => {
       for (const [x, y] of [[0, 0], [1, 1], [0.5, 0.5]]) await process.send(move(x, y));
     }, area);
-    assert.deepEqual(only(events, 'motion').map((e) => [e.x, e.y]), [[0, 0], [width - 1, height - 1], [(width - 1) / 2, (height - 1) / 2]]);
+    assert.deepEqual(only(events, 'motion').map((e) => [e.x, e.y]).slice(-3), [[0, 0], [width - 1, height - 1], [(width - 1) / 2, (height - 1) / 2]]);
     assert.equal(await process.close(), 0);
     window.stop();
     someone.leave();
