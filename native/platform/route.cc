@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "../keys.h"
+#include "common/modifiers.h"
 #include "common/text.h"
 
 namespace korvel_platform {
@@ -15,9 +16,6 @@ bool ButtonOf(CGMouseButton number, Button& button) {
   button = kByNumber[number];
   return true;
 }
-
-constexpr CGEventFlags kModifierMask =
-    kCGEventFlagMaskShift | kCGEventFlagMaskControl | kCGEventFlagMaskAlternate | kCGEventFlagMaskCommand;
 
 }  // namespace
 

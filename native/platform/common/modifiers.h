@@ -9,9 +9,14 @@ namespace korvel_platform {
 
 enum Modifier { kShift, kControl, kAlt, kSuper, kModifierCount };
 
-// The event flag that asks for each modifier.
+// The event flag that asks for each modifier, and all four.
 constexpr CGEventFlags kModifierFlags[kModifierCount] = {kCGEventFlagMaskShift, kCGEventFlagMaskControl,
                                                          kCGEventFlagMaskAlternate, kCGEventFlagMaskCommand};
+constexpr CGEventFlags kModifierMask =
+    kCGEventFlagMaskShift | kCGEventFlagMaskControl | kCGEventFlagMaskAlternate | kCGEventFlagMaskCommand;
+
+// The key each modifier is pressed on, by its code in the key table.
+constexpr const char* kModifierKeyCodes[kModifierCount] = {"ShiftLeft", "ControlLeft", "AltLeft", "MetaLeft"};
 
 }  // namespace korvel_platform
 

@@ -9,9 +9,6 @@ uint32_t EvdevKeyFor(uint16_t mac_code) {
   return key != nullptr ? key->evdev : 0;
 }
 
-uint32_t EvdevModifierKey(Modifier modifier) {
-  constexpr const char* kLeftModifiers[kModifierCount] = {"ShiftLeft", "ControlLeft", "AltLeft", "MetaLeft"};
-  return korvel_keys::KeyByCode(kLeftModifiers[modifier])->evdev;
-}
+uint32_t EvdevModifierKey(Modifier modifier) { return korvel_keys::KeyByCode(kModifierKeyCodes[modifier])->evdev; }
 
 }  // namespace korvel_platform

@@ -27,8 +27,7 @@ uint16_t VirtualKeyOf(const PhysicalKey& key) {
 }
 
 PhysicalKey ModifierKey(Modifier modifier) {
-  constexpr const char* kLeftModifiers[kModifierCount] = {"ShiftLeft", "ControlLeft", "AltLeft", "MetaLeft"};
-  return FromTable(korvel_keys::KeyByCode(kLeftModifiers[modifier]));
+  return FromTable(korvel_keys::KeyByCode(korvel_platform::kModifierKeyCodes[modifier]));
 }
 
 uint16_t ModifierVirtualKey(Modifier modifier) { return ModifierKey(modifier).fixed_vk; }
