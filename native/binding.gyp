@@ -95,6 +95,7 @@
             "platform/common/exports.cc",
             "platform/linux/evdev_keys.cc",
             "platform/linux/wait.cc",
+            "platform/linux/lagging_client.cc",
             "platform/linux/choice.cc",
             "platform/linux/contract.cc",
             "platform/wayland/client.cc",

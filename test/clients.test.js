@@ -1,15 +1,18 @@
 'use strict';
-// Text typed into a real client on a wlroots compositor: Chromium
+// Text and keys typed into real clients on a wlroots compositor: Chromium
 // (Ozone/Wayland), which turns each keycode into its physical key before it
 // reads the keysym, so a character on a non-writing key (Escape, Backspace,
-// Tab) is lost or does what that key does.
+// Tab) is lost or does what that key does; and a GTK 3 text view, which
+// reads a shortcut key against the keymap it holds when it handles it.
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const path = require('node:path');
+const { spawnSync } = require('node:child_process');
 const { until } = require('../support/desktop');
 
 const { available: swayAvailable, startSway } = require('../support/sway');
 const { available: chromiumAvailable, startChromium } = require('../support/chromium');
+const { available: gtkAvailable, startGtk } = require('../support/gtk');
 
 const ROOT = path.join(__dirname, '..');
 // Not in the sanitizer run: what it checks is a client's, not memory, and a
@@ -68,24 +71,83 @@ async function typedInChromium(texts, expected) {
   return { value, codes: await chromium.evaluate('window.codes') };
 }
 
-// Chromium's key events carry 16-bit characters: astral ones are left out
-// of what is compared (the README says so).
-const bmp = (text) => [...text].filter((character) => character.codePointAt(0) < 0x10000).join('');
+const TEXTS = [
+  // label, the texts typed
+  ['ASCII with symbols', ['The quick brown fox: 0123456789 ~!@#$%^&*()_+-={}[]|;:",./<>? and \\ done']],
+  ['Cyrillic', ['Привет, мир! Съешь же ещё этих мягких булок']],
+  ['mixed', ['Ação É über 漢字 Zürich Ωμέγα naïve ÅÆØ € ñandú']],
+  ['one character a text', [...'aЖ€?!é漢z1;~']],
+  ['line ends', ['one\ntwo\r\nthree']],
+];
+const asTyped = (texts) => texts.join('').replace(/\r\n/g, '\n');
 
 test('text of every kind arrives exactly in Chromium, and rides only on writing-system keys', { skip, timeout: 120000 }, async () => {
-  const cases = [
-    // label, the texts typed
-    ['ASCII with symbols', ['The quick brown fox: 0123456789 ~!@#$%^&*()_+-={}[]|;:",./<>? and \\ done']],
-    ['Cyrillic', ['Привет, мир! Съешь же ещё этих мягких булок']],
-    ['mixed', ['Ação É über 漢字 Zürich Ωμέγα naïve ÅÆØ € ñandú']],
-    ['one character a text', [...'aЖ€?!é漢z1;~']],
-    ['line ends', ['one\ntwo\r\nthree']],
-  ];
-  for (const [label, texts] of cases) {
-    const expected = bmp(texts.join('')).replace(/\r\n/g, '\n');
+  for (const [label, texts] of TEXTS) {
+    const expected = asTyped(texts);
     const { value, codes } = await typedInChromium(texts, expected);
     assert.equal(value, expected, label);
     const lost = codes.filter((code) => ['Escape', 'Backspace', 'Tab', 'Delete', 'Insert'].includes(code));
     assert.deepEqual(lost, [], `${label}: text on non-writing keys`);
+  }
+});
+
+// Another program's virtual keyboard (wtype) types on a keymap of its own
+// with the few characters it needs; the seat then tells that keymap as the
+// keyboard's, and it must not be taken for the person's layout. (Chromium
+// types a letter key with no symbol as its US letter: GTK shows the fault.)
+const wtype = spawnSync('wtype', ['-h'], { stdio: 'ignore' }).error === undefined;
+
+// Last: the GTK window takes the keyboard, beside Chromium.
+test('in GTK 3, text arrives exactly, also right after shortcut keys and after another virtual keyboard typed', { skip: skip || (!gtkAvailable && 'python3-gi with GTK 3 is needed'), timeout: 120000 }, async () => {
+  const gtk = await startGtk(sway.env);
+  try {
+    // What the view holds once it is `expected`, or has not changed for a second.
+    const settledGtk = async (expected) => {
+      let last = null;
+      let since = Date.now();
+      await until(async () => {
+        const now = await gtk.text();
+        if (now !== last) since = Date.now();
+        last = now;
+        return now === expected || Date.now() - since > 1000;
+      }, 60000, 'the GTK view to settle');
+      return last;
+    };
+    // GTK takes a keysym's whole code point, astral ones too (Chromium's key
+    // events carry 16 bits of it: the README says so).
+    for (const [label, texts] of [...TEXTS, ['astral', ['🎉 party 😀', '𝄞']]]) {
+      await gtk.setText('');
+      for (const text of texts) korvel.event({ type: 'text', text });
+      assert.equal(await settledGtk(asTyped(texts)), asTyped(texts), label);
+    }
+    // A shortcut read against a text keymap does nothing: the text then
+    // lands beside the selection instead of over it.
+    const cases = [
+      // label, the keys, then the text typed at once, and what the view holds
+      ['Shift+Left three times', Array(3).fill({ key: 'left', modifiers: ['shift'] }), 'X', 'hello woX'],
+      ['Ctrl+A', [{ key: 'a', modifiers: ['ctrl'] }], 'Ж', 'Ж'],
+    ];
+    for (const [label, keys, text, expected] of cases) {
+      for (let run = 0; run < 3; run += 1) {
+        await gtk.setText('hello world');
+        for (const key of keys) korvel.event({ type: 'key', ...key });
+        korvel.event({ type: 'text', text });
+        assert.equal(await settledGtk(expected), expected, `${label}, run ${run + 1}`);
+      }
+    }
+    if (wtype) {
+      await gtk.setText('');
+      const typed = spawnSync('wtype', ['xyz'], { env: { ...process.env, LD_PRELOAD: '' }, timeout: 10000 });
+      assert.equal(typed.status, 0, 'wtype typed');
+      assert.equal(await settledGtk('xyz'), 'xyz');
+      // Twice: the first keys may go out before the seat's word of the new
+      // keymap has reached us.
+      for (const expected of ['xyza\nD', 'xyza\nDa\nD']) {
+        for (const command of [{ key: 'a' }, { key: 'enter' }, { key: 'd', modifiers: ['shift'] }]) korvel.event({ type: 'key', ...command });
+        assert.equal(await settledGtk(expected), expected, 'keys after wtype');
+      }
+    }
+  } finally {
+    await gtk.stop();
   }
 });

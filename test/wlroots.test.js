@@ -118,14 +118,24 @@ test('text of any script arrives exactly: mixed, 256 distinct CJK characters, li
   assert.equal(down.keysym, 'q'.charCodeAt(0));
 });
 
-test('a long burst of texts arrives whole, the devices kept throughout', { skip }, async () => {
-  const mark = listener.mark();
-  const burst = Array.from({ length: 120 }, (_, i) => (i % 12 === 11 ? mixedText() : 'The quick brown fox jumps over the lazy dog. '));
-  const typed = typedText(await record(() => {
-    for (const text of burst) korvel.event({ type: 'text', text });
-  }));
-  assert.equal(typed, burst.map(asTyped).join(''));
-  assert.deepEqual(listener.since(mark).filter((line) => line.startsWith('seat')), [], 'our devices stayed on the seat');
+test('bursts of texts of every shape arrive whole, the devices kept throughout', { skip }, async () => {
+  // Each keymap we upload is sent back to us with a descriptor: a burst
+  // that lets them pile up is dropped by the compositor.
+  const cjk = [...CJK];
+  const bursts = [
+    // label, the texts of one burst
+    ['long texts', Array.from({ length: 120 }, (_, i) => (i % 12 === 11 ? mixedText() : 'The quick brown fox jumps over the lazy dog. '))],
+    ['one character a text, twice', [...Array.from({ length: 256 }, (_, i) => 'abcdefghij'[i % 10]), ...Array.from({ length: 256 }, (_, i) => 'klmnopqrst'[i % 10])]],
+    ['one new character a text', Array.from({ length: 256 }, (_, i) => cjk[i % cjk.length])],
+  ];
+  for (const [label, burst] of bursts) {
+    const mark = listener.mark();
+    const typed = typedText(await record(() => {
+      for (const text of burst) korvel.event({ type: 'text', text });
+    }));
+    assert.equal(typed, burst.map(asTyped).join(''), label);
+    assert.deepEqual(listener.since(mark).filter((line) => line.startsWith('seat')), [], `${label}: our devices stayed on the seat`);
+  }
 });
 
 test('the main display is the output at the layout origin, also beside one at scale 2', { skip }, async () => {

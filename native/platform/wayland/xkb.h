@@ -4,6 +4,7 @@
 #define KORVEL_PLATFORM_WAYLAND_XKB_H_
 
 #include <cstdint>
+#include <string>
 
 #include "../linux/library.h"
 
@@ -53,6 +54,12 @@ const XkbLibrary& Xkb();
 // One context for every keymap the process compiles; null without the
 // library.
 XkbContext* SharedXkbContext();
+
+// Whether `keymap` is a whole keyboard's layout, as a person's keyboard
+// has: Return, Escape, the arrows, the editing and the function keys on
+// their own keycodes. A keymap another program's virtual keyboard made for
+// the characters it types is not, and never stands for the person's.
+bool IsKeyboardLayout(const std::string& keymap);
 
 }  // namespace korvel_wayland
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "../linux/lagging_client.h"
 #include "connection.h"
 #include "keyboard_state.h"
 #include "keymap.h"
@@ -13,16 +14,12 @@ namespace korvel_x11 {
 namespace {
 
 constexpr size_t kFakeInputBytes = 36;
-// What we assume of a busy client: it handles a key press in this time, and
-// it is never further behind than this. Spare keys are mapped again only
-// once such a client has handled their last press.
-constexpr double kClientKeySeconds = 0.02;
-constexpr double kMostClientLagSeconds = 3;
 constexpr size_t kLatchLockBytes = 16;
 constexpr size_t kKeyMappingBytes = 16;
 
 Held held;
-double clients_done_at = 0;
+// Spare keys are mapped again only once it has handled their last press.
+korvel_platform::LaggingClient clients;
 
 void FakeInput(uint8_t type, uint8_t detail, xcb_window_t window, int16_t x, int16_t y) {
   if (Server().connection == nullptr) return;
@@ -46,10 +43,7 @@ int16_t Pixel(double coordinate) {
 
 void SendKey(xcb_keycode_t keycode, bool down) {
   FakeInput(down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, keycode, XCB_NONE, 0, 0);
-  if (down) {
-    const double now = Now();
-    clients_done_at = std::min(std::max(clients_done_at, now) + kClientKeySeconds, now + kMostClientLagSeconds);
-  }
+  if (down) clients.NotePress();
 }
 
 void SendButton(uint8_t button, bool down) {
@@ -59,7 +53,7 @@ void SendButton(uint8_t button, bool down) {
 }  // namespace
 
 const Held& HeldNow() { return held; }
-double ClientsDoneAt() { return clients_done_at; }
+double ClientsDoneAt() { return clients.DoneAt(); }
 
 void FakeKey(xcb_keycode_t keycode, bool down) {
   if (keycode == 0) return;
@@ -152,7 +146,7 @@ void ForgetHeld() {
   const unsigned version = held.version;
   held = Held();
   held.version = version + 1;
-  clients_done_at = 0;
+  clients = korvel_platform::LaggingClient();
 }
 
 }  // namespace korvel_x11

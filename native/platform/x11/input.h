@@ -24,8 +24,8 @@ struct Held {
 
 const Held& HeldNow();
 
-// When a client that handles one key per kClientKeySeconds would have
-// handled every key we have pressed so far.
+// When a lagging client (linux/lagging_client.h) would have handled every
+// key we have pressed so far.
 double ClientsDoneAt();
 
 void FakeKey(xcb_keycode_t keycode, bool down);

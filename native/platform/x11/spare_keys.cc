@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <limits>
-#include <thread>
 
+#include "../linux/lagging_client.h"
 #include "input.h"
 #include "keymap.h"
 #include "owners.h"
@@ -40,11 +39,11 @@ unsigned version = 0;
 double spare_used_at = 0;
 double claimed_at = 0;  // when we last asked the display for more
 
+// What was typed goes out before we wait.
 void SleepUntil(double moment) {
-  const double wait = moment - Now();
-  if (wait <= 0) return;
+  if (moment <= Now()) return;
   Flush();
-  std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+  korvel_platform::SleepUntil(moment);
 }
 
 SpareKey* Carrying(uint32_t keysym) {

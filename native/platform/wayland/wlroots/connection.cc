@@ -54,8 +54,11 @@ void KeymapEvent(void*, Proxy*, uint32_t format, int32_t fd, uint32_t size) {
     if (mapped != MAP_FAILED) {
       const char* text = static_cast<const char*>(mapped);
       std::string keymap(text, strnlen(text, size));
-      // Our own text keymaps come back to us while our keyboard is the seat's.
-      if (!keymap.empty() && keymap.find(kOurKeymapMark) == std::string::npos) {
+      // The seat hands us the keymap of whichever keyboard typed last: our
+      // own (marked), another program's virtual keyboard with the few
+      // characters it types, or the person's.
+      if (!keymap.empty() && keymap != connection.person_keymap && keymap.find(kOurKeymapMark) == std::string::npos &&
+          korvel_wayland::IsKeyboardLayout(keymap)) {
         connection.person_keymap = std::move(keymap);
       }
       munmap(mapped, size);

@@ -42,7 +42,7 @@ struct Connection {
   Proxy* output_manager = nullptr;
   std::vector<std::unique_ptr<Output>> outputs;  // in the registry's order
   // The seat's keymap, as the person's own keyboard has it; empty until the
-  // seat has told one that is not a text keymap of ours.
+  // seat has told one that is a whole keyboard's layout, not ours.
   std::string person_keymap;
   // Bytes queued since the last flush.
   size_t queued_bytes = 0;

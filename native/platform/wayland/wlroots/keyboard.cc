@@ -3,9 +3,9 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <unordered_map>
 #include <vector>
 
 #include "../../../keys.h"
@@ -13,6 +13,7 @@
 #include "../../common/text.h"
 #include "../../linux/evdev_keys.h"
 #include "../../linux/keysyms.h"
+#include "../../linux/lagging_client.h"
 #include "protocols.h"
 
 namespace korvel_wlroots {
@@ -37,14 +38,28 @@ struct VirtualKeyboard {
   Proxy* keyboard = nullptr;
   enum class Uploaded { kNothing, kPersonKeymap, kTextKeymap } uploaded = Uploaded::kNothing;
   std::string uploaded_keymap;
+  // The characters of the text keymap, one on each text keycode in order.
+  // It is kept, and grown while there is room, so that texts of characters
+  // it already has upload nothing: every keymap we upload is compiled by
+  // the compositor and by every focused client, and sent back to us.
+  std::vector<uint32_t> text_keysyms;
+  // Keys pressed on the person's keymap since it was uploaded: a client
+  // that lags may read them against whichever keymap it holds by then.
+  bool pressed_on_person_keymap = false;
   korvel_wayland::XkbKeymap* xkb_keymap = nullptr;
   korvel_wayland::XkbState* xkb_state = nullptr;
   korvel_platform::HeldInput held_keys;  // evdev codes
   korvel_platform::HeldModifiers held_modifiers{};
 } ours;
 
+korvel_platform::LaggingClient clients;
+
 // Sends a keymap through a memory file, as the protocol has it.
 bool Upload(const std::string& keymap) {
+  // The compositor sends each keymap back to our seat keyboard, with a
+  // descriptor: what it sent is taken in first, so that it never piles up
+  // past what the compositor may queue for us (it then drops us).
+  if (!TakeInEvents() || ours.keyboard == nullptr) return false;
   const int fd = memfd_create("korvel-input-keymap", MFD_CLOEXEC);
   if (fd < 0) return false;
   // The compositor reads it as a C string: the terminating NUL goes too.
@@ -112,16 +127,19 @@ bool UsePersonKeymap() {
     return ours.xkb_state != nullptr;
   }
   ForgetKeyState();
-  if (person.empty() || SharedXkbContext() == nullptr) return false;
+  // A copy: taking in events while uploading may tell a new one.
+  const std::string keymap = person;
+  if (keymap.empty() || SharedXkbContext() == nullptr) return false;
   ours.xkb_keymap =
-      Xkb().xkb_keymap_new_from_string(SharedXkbContext(), person.c_str(), korvel_wayland::kXkbKeymapTextFormat, 0);
+      Xkb().xkb_keymap_new_from_string(SharedXkbContext(), keymap.c_str(), korvel_wayland::kXkbKeymapTextFormat, 0);
   if (ours.xkb_keymap != nullptr) ours.xkb_state = Xkb().xkb_state_new(ours.xkb_keymap);
-  if (ours.xkb_state == nullptr || !Upload(Marked(person))) {
+  if (ours.xkb_state == nullptr || !Upload(Marked(keymap))) {
     ForgetKeyState();
     return false;
   }
   ours.uploaded = VirtualKeyboard::Uploaded::kPersonKeymap;
-  ours.uploaded_keymap = person;
+  ours.uploaded_keymap = keymap;
+  ours.pressed_on_person_keymap = false;
   return true;
 }
 
@@ -129,6 +147,9 @@ void Key(uint32_t evdev, bool down) {
   if (!Queue(kKeyBytes) || ours.keyboard == nullptr) return;
   Send(ours.keyboard, keyboard::kKey, {Uint(EventTime()), Uint(evdev), Uint(down ? 1 : 0)});
   ours.held_keys.Note(evdev, down);
+  if (!down) return;
+  clients.NotePress();
+  if (ours.uploaded == VirtualKeyboard::Uploaded::kPersonKeymap) ours.pressed_on_person_keymap = true;
 }
 
 // The compositor takes the modifier state from us, not from the keys.
@@ -170,7 +191,7 @@ const std::vector<uint32_t>& TextKeycodes() {
   return keycodes;
 }
 
-// One key per character, each on the first level of its own keycode.
+// One key per character, each on the first level of its own text keycode.
 std::string TextKeymap(const std::vector<uint32_t>& keysyms) {
   std::string keycodes, symbols;
   char line[96];
@@ -193,27 +214,52 @@ uint32_t KeysymOf(uint32_t code_point) {
   return korvel_platform::KeysymFor(code_point);
 }
 
-// Types keysyms[from..] up to as many distinct ones as a keymap holds;
-// returns where it stopped.
-size_t TypePart(const std::vector<uint32_t>& keysyms, size_t from) {
-  std::vector<uint32_t> distinct;
-  std::unordered_map<uint32_t, uint32_t> keycodes;
-  size_t end = from;
+// Puts the text keymap in place with every character of keysyms[from..]
+// that it has room for; returns where the characters it has end.
+size_t TextKeymapFor(const std::vector<uint32_t>& keysyms, size_t from) {
   const size_t capacity = TextKeycodes().size();
+  std::vector<uint32_t> slots = ours.text_keysyms;
+  size_t end = from;
   for (; end < keysyms.size(); ++end) {
-    if (keycodes.count(keysyms[end]) != 0) continue;
-    if (distinct.size() == capacity) break;
-    keycodes.emplace(keysyms[end], TextKeycodes()[distinct.size()]);
-    distinct.push_back(keysyms[end]);
+    if (std::find(slots.begin(), slots.end(), keysyms[end]) != slots.end()) continue;
+    if (slots.size() == capacity) break;
+    slots.push_back(keysyms[end]);
+  }
+  if (end == from) {
+    // Full of other characters: a new keymap from here on. Clients read
+    // text keys as they arrive, in order with keymaps, so nothing typed
+    // before changes.
+    ours.text_keysyms.clear();
+    return TextKeymapFor(keysyms, from);
+  }
+  if (ours.uploaded == VirtualKeyboard::Uploaded::kTextKeymap && slots == ours.text_keysyms) return end;
+  // A client reads a shortcut key (Shift+Left, Ctrl+A) against the keymap
+  // it holds when it handles it: the person's stays until it has.
+  if (ours.uploaded == VirtualKeyboard::Uploaded::kPersonKeymap && ours.pressed_on_person_keymap) {
+    if (!Flush()) return keysyms.size();
+    korvel_platform::SleepUntil(clients.DoneAt());
   }
   ForgetKeyState();
+  ours.uploaded = VirtualKeyboard::Uploaded::kNothing;
+  ours.uploaded_keymap.clear();
+  ours.text_keysyms.clear();
   // The compositor hands clients the keymap in order with the keys that
   // follow it: no wait is needed before pressing them.
-  if (!Upload(TextKeymap(distinct))) return keysyms.size();
+  if (!Upload(TextKeymap(slots))) return keysyms.size();
   ours.uploaded = VirtualKeyboard::Uploaded::kTextKeymap;
-  ours.uploaded_keymap.clear();
+  ours.text_keysyms = std::move(slots);
+  return end;
+}
+
+// Types keysyms[from..] as far as the text keymap holds them; returns
+// where it stopped.
+size_t TypePart(const std::vector<uint32_t>& keysyms, size_t from) {
+  const size_t end = TextKeymapFor(keysyms, from);
+  if (ours.uploaded != VirtualKeyboard::Uploaded::kTextKeymap) return keysyms.size();
   for (size_t i = from; i < end; ++i) {
-    const uint32_t evdev = keycodes[keysyms[i]] - kXkbEvdevOffset;
+    const size_t slot = static_cast<size_t>(std::find(ours.text_keysyms.begin(), ours.text_keysyms.end(), keysyms[i]) -
+                                            ours.text_keysyms.begin());
+    const uint32_t evdev = TextKeycodes()[slot] - kXkbEvdevOffset;
     Key(evdev, true);
     Key(evdev, false);
   }
