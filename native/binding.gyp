@@ -142,6 +142,7 @@
           "defines": ["KORVEL_OWN_PLATFORM"],
           "sources": [
             "platform/events.cc",
+            "platform/common/text.cc",
             "platform/recorder/recorder.cc",
             "platform/recorder/exports.cc"
           ]

@@ -145,17 +145,20 @@ test('wheel scrolls both axes in detents; pixels scroll smoothly', { skip }, asy
   assert.ok(vertical > 0 && horizontal === 0, `pixels: ${vertical}, ${horizontal}`);
 });
 
-test('text arrives as typed on the session\'s layout; what the layout lacks is left out and said once', { skip }, async () => {
+test('text arrives as typed on the session\'s layout; a text with a character the layout lacks is refused whole, said once', { skip }, async () => {
   const ascii = 'Hello, World! ~`!@#$%^&*()_+-=[]{}|;:\'",.<>/?\\ 0123456789 QWERTY\tqwerty\n';
   assert.equal(typedText(await record(() => send({ type: 'text', text: ascii }))), ascii);
   assert.equal(typedText(await record(async () => {
     await send({ type: 'text', text: 'a\r' });
     await send({ type: 'text', text: '\nb\rc' });
   })), 'a\nb\nc');
+  // Nothing of a refused text is typed, not even what the layout has.
+  const refused = [];
   assert.equal(typedText(await record(async () => {
-    await send({ type: 'text', text: 'x\u00e9\u65e5y' });
-    await send({ type: 'text', text: '\u00fcz' });
-  })), 'xyz');
+    for (const text of ['x\u00e9\u65e5y', 'Olá 漢字 😀 Жж', '\u00fcz']) refused.push(await korvel.send(JSON.stringify({ type: 'text', text })));
+    await send({ type: 'text', text: 'z' });
+  })), 'z');
+  assert.deepEqual(refused.map((answer) => answer.split(' ')[0]), ['refused', 'refused', 'refused']);
   const said = korvel.stderr.split('\n').filter((line) => line.includes('has no key for'));
   assert.equal(said.length, 1, korvel.stderr);
   assert.match(said[0], /U\+00E9 "é"/);

@@ -135,7 +135,7 @@ test('two processes typing at once each get every character through', { skip, ti
   }
 });
 
-test('with no spare keycode on the display, what cannot be typed is said once and the rest arrives', { skip, timeout: 60000 }, async () => {
+test('with no spare keycode on the display, a text the layout cannot type is refused whole, said once', { skip, timeout: 60000 }, async () => {
   const full = await startServer({ width: W, height: H });
   const listener = await startListener(full);
   try {
@@ -144,11 +144,13 @@ test('with no spare keycode on the display, what cannot be typed is said once an
     full.run('xmodmap', empty.flatMap((keycode) => ['-e', `keycode ${keycode} = F20`]));
     const typer = client(full.env, { stderr: 'pipe' });
     assert.equal(await typer.send('prepare'), 'prepare true');
+    const answers = [];
     const events = await record(listener, through(typer), async () => {
-      await through(typer)({ type: 'text', text: 'x é ж 日 y' });
-      await through(typer)({ type: 'text', text: 'x é y' });
+      for (const text of ['x é ж 日 y', 'x é y']) answers.push(await typer.send(JSON.stringify({ type: 'text', text })));
+      await through(typer)({ type: 'text', text: 'x y' });
     }, AREA);
-    assert.equal(typedText(events), 'x    yx  y');
+    assert.deepEqual(answers.map((answer) => answer.split(' ')[0]), ['refused', 'refused']);
+    assert.equal(typedText(events), 'x y');
     assert.equal(await typer.close(), 0);
     assert.equal(typer.stderr.match(/no spare keycode is free/g).length, 1, typer.stderr);
   } finally {
@@ -179,7 +181,7 @@ test('the command line tool stopped by SIGINT or SIGTERM lets go of everything',
   }
 });
 
-test('a stalled server makes commands refuse within about a second, and they work again once it answers', { skip, timeout: 60000 }, async () => {
+test('a stalled server makes the command that finds it refuse within about a second, later ones at once, and they work again once it answers', { skip, timeout: 60000 }, async () => {
   const frozen = await startServer({ width: W, height: H });
   const typer = client(frozen.env);
   const move = JSON.stringify({ type: 'move', x: 0.5, y: 0.5 });
@@ -189,14 +191,16 @@ test('a stalled server makes commands refuse within about a second, and they wor
     process.kill(frozen.pid, 'SIGSTOP');
     try {
       // The text needs an answer (a new mapping): it finds the server stalled.
+      // Once a wait has run out, nothing waits again until the server
+      // answers: the later commands refuse at once.
       const answers = [];
-      for (const line of [JSON.stringify({ type: 'text', text: 'ab日c' }), 'prepare', move]) {
+      for (const [line, most] of [[JSON.stringify({ type: 'text', text: 'ab日c' }), 1800], ['prepare', 500], [move, 500], [move, 500]]) {
         const started = Date.now();
         answers.push(await typer.send(line));
         const took = Date.now() - started;
-        assert.ok(took < 1800, `${line} took ${took} ms`);
+        assert.ok(took < most, `${line} took ${took} ms`);
       }
-      assert.deepEqual(answers.slice(1), ['prepare false', `refused ${MESSAGE}`]);
+      assert.deepEqual(answers, [`refused ${MESSAGE}`, 'prepare false', `refused ${MESSAGE}`, `refused ${MESSAGE}`]);
       const late = client(frozen.env);
       const started = Date.now();
       assert.equal(await late.send('prepare'), 'prepare false');

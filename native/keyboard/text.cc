@@ -50,6 +50,8 @@ bool Text(const Napi::Object& command) {
   if (text.empty() || text.size() > kMaxTextUnits) return false;
   static_assert(sizeof(UniChar) == sizeof(char16_t), "UTF-16 units");
   const auto* units = reinterpret_cast<const UniChar*>(text.data());
+  // A text is typed whole or not at all.
+  if (!KorvelCanTypeText(units, static_cast<UniCharCount>(text.size()))) return false;
   for (size_t from = 0; from < text.size();) {
     const size_t length = PieceLength(text, from);
     // A piece is at most 20 units; UniCharCount is 32 bits on Windows.

@@ -9,6 +9,8 @@
 #include <new>
 #include <utility>
 
+#include "common/text.h"
+
 struct __CFString {};
 struct __CFBoolean {};
 struct CFDictionaryKeyCallBacks {};
@@ -246,3 +248,9 @@ void CFRelease(CFTypeRef cf) {
 }
 
 }  // extern "C"
+
+bool KorvelCanTypeText(const UniChar* units, UniCharCount length) {
+  static_assert(sizeof(UniChar) == sizeof(char16_t), "UTF-16 units");
+  const std::u16string_view text(reinterpret_cast<const char16_t*>(units), length);
+  return korvel_platform::CanType(korvel_platform::CodePoints(text, false));
+}

@@ -150,4 +150,15 @@ constexpr bool kKeysBeyondTheMac = false;
 constexpr bool kKeysBeyondTheMac = true;
 #endif
 
+// Not a Mac name: a Mac types any string. Where text goes through a keymap
+// (the Linux routes) a character may have no key. Asked once for a whole
+// text before any of it is posted: whether every character of it can be
+// typed, the system getting ready to type them all (X11 maps keys for the
+// whole text at once).
+#if defined(__APPLE__) && !defined(KORVEL_OWN_PLATFORM)
+inline bool KorvelCanTypeText(const UniChar*, UniCharCount) { return true; }
+#else
+bool KorvelCanTypeText(const UniChar* units, UniCharCount length);
+#endif
+
 #endif  // KORVEL_PLATFORM_PLATFORM_H_

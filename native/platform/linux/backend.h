@@ -22,6 +22,9 @@ struct Backend {
   // The main display in the route's own coordinates; zero when unknown.
   CGRect (*main_display)();
   void (*play)(const __CGEvent& event);
+  // Whether every character of a text can be typed now, ready to type them
+  // all; null where any can.
+  bool (*can_type)(const std::vector<uint32_t>& code_points);
   // Lets go of everything held and disconnects; harmless when never used.
   void (*teardown)();
 };

@@ -12,6 +12,11 @@ void Play(const __CGEvent& event) {
   if (const korvel_linux::Backend* backend = korvel_linux::ChosenBackend()) backend->play(event);
 }
 
+bool CanType(const std::vector<uint32_t>& code_points) {
+  const korvel_linux::Backend* backend = korvel_linux::ChosenBackend();
+  return backend != nullptr && (backend->can_type == nullptr || backend->can_type(code_points));
+}
+
 void Teardown() { korvel_linux::TeardownAll(); }
 
 }  // namespace korvel_platform

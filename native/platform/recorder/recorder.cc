@@ -182,6 +182,9 @@ bool MayCreate() {
   return !fail;
 }
 
+// What a Mac receives: any string.
+bool CanType(const std::vector<uint32_t>&) { return true; }
+
 void Observe(const Operation& operation) {
   using namespace korvel_recorder;
   if (!Recording()) return;

@@ -43,6 +43,10 @@ std::shared_ptr<PendingConnect> pending;
 
 // A wait for the server ran out during this command: it makes no more.
 bool gave_up = false;
+// A wait for the server ran out: until a connection started in the
+// background is answered, commands refuse at once instead of each waiting
+// out a deadline of its own.
+bool stalled = false;
 
 void* ConnectInBackground(void* argument) {
   auto* shared = static_cast<std::shared_ptr<PendingConnect>*>(argument);
@@ -73,11 +77,13 @@ xcb_connection_t* ConnectWithDeadline(int& screen) {
     pending = started;
   }
   std::unique_lock<std::mutex> lock(pending->mutex);
-  const auto deadline = std::chrono::duration<double>(kReplySeconds);
+  const auto deadline = std::chrono::duration<double>(stalled ? 0 : kReplySeconds);
   if (!pending->done_signal.wait_for(lock, deadline, [] { return pending->done; })) {
     gave_up = true;
+    stalled = true;
     return nullptr;
   }
+  stalled = false;
   xcb_connection_t* connection = pending->connection;
   screen = pending->screen;
   lock.unlock();
@@ -234,6 +240,7 @@ void* AwaitReply(unsigned int sequence) {
   xcb.xcb_discard_reply(c, sequence);
   Disconnect();
   gave_up = true;
+  stalled = true;
   return nullptr;
 }
 

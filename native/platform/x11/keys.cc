@@ -33,13 +33,9 @@ bool KeymapCurrent() {
   return Server().connection != nullptr;
 }
 
-}  // namespace
-
-void TypeText(const std::vector<uint32_t>& code_points) {
-  if (!KeymapCurrent()) return;
-  HoldModifiers(0);
-  const size_t group = KeyboardNow().group;
-  // What each character needs a spare key for; 0 where the layout types it.
+// What each character needs a spare key for; 0 where the layout of `group`
+// types it.
+std::vector<uint32_t> SpareKeysyms(const std::vector<uint32_t>& code_points, size_t group) {
   std::vector<uint32_t> spare_keysyms(code_points.size());
   const auto& layout = CurrentKeymap().layout[group];
   for (size_t i = 0; i < code_points.size(); ++i) {
@@ -48,15 +44,37 @@ void TypeText(const std::vector<uint32_t>& code_points) {
     const uint32_t keysym = KeysymFor(code_point);
     if (layout.find(keysym) == layout.end()) spare_keysyms[i] = keysym;
   }
+  return spare_keysyms;
+}
+
+size_t FirstSpare(const std::vector<uint32_t>& spare_keysyms) {
+  return static_cast<size_t>(
+      std::find_if(spare_keysyms.begin(), spare_keysyms.end(), [](uint32_t keysym) { return keysym != 0; }) -
+      spare_keysyms.begin());
+}
+
+}  // namespace
+
+bool KeysForText(const std::vector<uint32_t>& code_points) {
+  if (!KeymapCurrent()) return false;
+  const std::vector<uint32_t> spare_keysyms = SpareKeysyms(code_points, KeyboardNow().group);
+  const size_t first_spare = FirstSpare(spare_keysyms);
+  // Mapping the first maps the rest with it, as many as there are keys.
+  return first_spare == spare_keysyms.size() || SpareKeyFor(spare_keysyms, first_spare) != nullptr;
+}
+
+void TypeText(const std::vector<uint32_t>& code_points) {
+  if (!KeymapCurrent()) return;
+  HoldModifiers(0);
+  const size_t group = KeyboardNow().group;
+  const std::vector<uint32_t> spare_keysyms = SpareKeysyms(code_points, group);
   UnlockCapsForText();
   // The keys a text needs are mapped before its first character goes out:
   // a client that reads its keymap only when it handles its first key
   // press then reads them with it, instead of racing our mapping.
   // That first key is the one its character is typed on (asking again would
   // wait for a key a second time where none is free).
-  const size_t first_spare = static_cast<size_t>(
-      std::find_if(spare_keysyms.begin(), spare_keysyms.end(), [](uint32_t keysym) { return keysym != 0; }) -
-      spare_keysyms.begin());
+  const size_t first_spare = FirstSpare(spare_keysyms);
   SpareKey* const first_key = first_spare < spare_keysyms.size() ? SpareKeyFor(spare_keysyms, first_spare) : nullptr;
   const xcb_keycode_t shift = CurrentKeymap().modifiers[kShift];
   for (size_t i = 0; i < code_points.size() && Server().connection != nullptr; ++i) {

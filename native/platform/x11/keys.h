@@ -18,6 +18,10 @@ void ReloadKeymap();
 // `flags` held around its press.
 void PressKey(uint16_t mac_code, bool down, CGEventFlags flags);
 
+// Whether every character of a text has a key: those the layout lacks are
+// mapped to spare keys now, for the whole text at once.
+bool KeysForText(const std::vector<uint32_t>& code_points);
+
 // Types each character of a text.
 void TypeText(const std::vector<uint32_t>& code_points);
 

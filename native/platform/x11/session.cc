@@ -104,6 +104,13 @@ void PlayEvent(const __CGEvent& event) {
   if (!ReleaseFollows(event)) Flush();
 }
 
+// Every character of a text has a key, mapped now for the whole text at
+// once where the layout lacks it.
+bool CanType(const std::vector<uint32_t>& code_points) {
+  std::lock_guard<std::mutex> lock(mutex);
+  return ConnectedAndCaughtUp(true) && KeysForText(code_points);
+}
+
 // Releases every key and button we hold, clears our spare-key mappings and
 // closes the connection.
 void Teardown() {
@@ -132,6 +139,7 @@ const Backend& X11Backend() {
                                   korvel_x11::Trusted,
                                   korvel_x11::MainDisplayBounds,
                                   korvel_x11::PlayEvent,
+                                  korvel_x11::CanType,
                                   korvel_x11::Teardown};
   return backend;
 }

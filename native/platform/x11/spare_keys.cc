@@ -66,8 +66,8 @@ void SayUntypable(uint32_t keysym) {
   if (said.exchange(true)) return;
   std::fprintf(stderr,
                "korvel-input: no spare keycode is free on this X display for characters "
-               "outside its keyboard layout (the first was keysym 0x%x); such characters "
-               "are left out\n",
+               "outside its keyboard layout (the first was keysym 0x%x); texts with such "
+               "characters are refused\n",
                keysym);
 }
 

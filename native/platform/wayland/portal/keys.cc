@@ -48,14 +48,15 @@ std::string Utf8(uint32_t code_point) {
   return text;
 }
 
-// The keymap decides what can be typed; what it lacks is left out, and
-// said once per process so that a host's log shows why.
+// The keymap decides what can be typed; a text with a character it lacks is
+// refused, and the first such character said once per process so that a
+// host's log shows why.
 void SayMissing(uint32_t code_point) {
   static std::once_flag said;
   std::call_once(said, [code_point] {
     std::fprintf(stderr,
                  "korvel-input: the keyboard layout of this Wayland session has no key for U+%04X \"%s\"; "
-                 "characters it lacks are left out of typed text (said once).\n",
+                 "texts with characters it lacks are refused (said once).\n",
                  code_point, Utf8(code_point).c_str());
   });
 }
@@ -74,15 +75,25 @@ void TypeText(const std::vector<uint32_t>& code_points) {
   HoldModifiers(0);
   for (uint32_t code_point : code_points) {
     Stroke stroke;
-    if (!StrokeFor(EisKeymapNow(), code_point, stroke)) {
-      SayMissing(code_point);
-      continue;
-    }
+    // Checked before the text began (KeymapTypes); a keymap changed since
+    // may lack it.
+    if (!StrokeFor(EisKeymapNow(), code_point, stroke)) continue;
     for (uint32_t modifier : stroke.modifiers) Key(modifier, true);
     Key(stroke.key, true);
     Key(stroke.key, false);
     for (auto it = stroke.modifiers.rbegin(); it != stroke.modifiers.rend(); ++it) Key(*it, false);
   }
+}
+
+bool KeymapTypes(const std::vector<uint32_t>& code_points) {
+  Stroke stroke;
+  for (uint32_t code_point : code_points) {
+    if (!StrokeFor(EisKeymapNow(), code_point, stroke)) {
+      SayMissing(code_point);
+      return false;
+    }
+  }
+  return true;
 }
 
 void PressButton(korvel_platform::Button pressed, bool down) {

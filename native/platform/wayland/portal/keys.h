@@ -13,6 +13,8 @@ namespace korvel_portal {
 
 void PressKey(uint16_t mac_code, bool down, CGEventFlags flags);
 void TypeText(const std::vector<uint32_t>& code_points);
+// Whether the server's keymap has a key for every character.
+bool KeymapTypes(const std::vector<uint32_t>& code_points);
 void PressButton(korvel_platform::Button button, bool down);
 // Lets go of every key and button we hold.
 void ReleaseAll();

@@ -83,6 +83,11 @@ void PlayEvent(const __CGEvent& event) {
   route.Play(event);
 }
 
+bool CanType(const std::vector<uint32_t>& code_points) {
+  std::lock_guard<std::mutex> lock(mutex);
+  return InputReady() && KeymapTypes(code_points);
+}
+
 void Teardown() {
   std::lock_guard<std::mutex> lock(mutex);
   TakeInEis();
@@ -103,6 +108,7 @@ const Backend& PortalBackend() {
                                   korvel_portal::Trusted,
                                   korvel_portal::MainDisplayBounds,
                                   korvel_portal::PlayEvent,
+                                  korvel_portal::CanType,
                                   korvel_portal::Teardown};
   return backend;
 }

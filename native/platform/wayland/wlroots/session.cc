@@ -94,6 +94,7 @@ const Backend& WlrootsBackend() {
                                   korvel_wlroots::Trusted,
                                   korvel_wlroots::MainDisplayBounds,
                                   korvel_wlroots::PlayEvent,
+                                  nullptr,
                                   korvel_wlroots::Teardown};
   return backend;
 }
