@@ -38,10 +38,10 @@ struct VirtualKeyboard {
   Proxy* keyboard = nullptr;
   enum class Uploaded { kNothing, kPersonKeymap, kTextKeymap } uploaded = Uploaded::kNothing;
   std::string uploaded_keymap;
-  // The characters of the text keymap, one on each text keycode in order.
-  // It is kept, and grown while there is room, so that texts of characters
-  // it already has upload nothing: every keymap we upload is compiled by
-  // the compositor and by every focused client, and sent back to us.
+  // The characters of the text keymap: slot 2k is the first level of the
+  // k-th text keycode, 2k + 1 its Shift level; 0 where empty. It is kept, and grown while there is room, so that texts
+  // of characters it already has upload nothing: every keymap we upload is compiled by the compositor and by every
+  // focused client, and sent back to us.
   std::vector<uint32_t> text_keysyms;
   // Keys pressed on the person's keymap since it was uploaded: a client
   // that lags may read them against whichever keymap it holds by then.
@@ -191,15 +191,26 @@ const std::vector<uint32_t>& TextKeycodes() {
   return keycodes;
 }
 
-// One key per character, each on the first level of its own text keycode.
-std::string TextKeymap(const std::vector<uint32_t>& keysyms) {
+// The modifier state of a text keymap with Shift down or up: Shift is its
+// first modifier.
+constexpr uint32_t kTextShiftMask = 1;
+
+// Two characters on each text keycode, the second with Shift.
+std::string TextKeymap(const std::vector<uint32_t>& slots) {
   std::string keycodes, symbols;
-  char line[96];
-  for (size_t i = 0; i < keysyms.size(); ++i) {
-    const unsigned keycode = TextKeycodes()[i];
+  char line[128];
+  const auto symbol = [](uint32_t keysym) {
+    char name[16] = "NoSymbol";
+    if (keysym != 0) std::snprintf(name, sizeof name, "0x%x", keysym);
+    return std::string(name);
+  };
+  for (size_t slot = 0; slot < slots.size(); slot += 2) {
+    const unsigned keycode = TextKeycodes()[slot / 2];
+    const uint32_t shifted = slot + 1 < slots.size() ? slots[slot + 1] : 0;
     std::snprintf(line, sizeof line, "<K%u> = %u;\n", keycode, keycode);
     keycodes += line;
-    std::snprintf(line, sizeof line, "key <K%u> { [ 0x%x ] };\n", keycode, keysyms[i]);
+    std::snprintf(line, sizeof line, "key <K%u> { type = \"TWO_LEVEL\", [ %s, %s ] };\n", keycode,
+                  symbol(slots[slot]).c_str(), symbol(shifted).c_str());
     symbols += line;
   }
   return std::string("xkb_keymap {\n") + kOurKeymapMark + "-text\" {\nminimum = 8;\nmaximum = 255;\n" + keycodes +
@@ -214,16 +225,43 @@ uint32_t KeysymOf(uint32_t code_point) {
   return korvel_platform::KeysymFor(code_point);
 }
 
+// Return and Tab mean something else with Shift (Shift+Return is no line
+// end in many chat clients): they go on first levels only.
+bool OnFirstLevelOnly(uint32_t keysym) {
+  return keysym == korvel_platform::kReturnKeysym || keysym == korvel_platform::kTabKeysym;
+}
+
+size_t SlotOf(const std::vector<uint32_t>& slots, uint32_t keysym) {
+  return static_cast<size_t>(std::find(slots.begin(), slots.end(), keysym) - slots.begin());
+}
+
+// Puts `keysym` in the first empty slot it may take; false when the text
+// keycodes are full.
+bool Place(std::vector<uint32_t>& slots, uint32_t keysym) {
+  const size_t step = OnFirstLevelOnly(keysym) ? 2 : 1;
+  for (size_t slot = 0; slot < 2 * TextKeycodes().size(); slot += step) {
+    if (slot >= slots.size()) slots.resize(slot + 1, 0);
+    if (slots[slot] == 0) {
+      slots[slot] = keysym;
+      return true;
+    }
+  }
+  return false;
+}
+
+// Sends the text keymap's modifier state: Shift down or up.
+void ShiftText(bool down) {
+  if (!Queue(kModifiersBytes) || ours.keyboard == nullptr) return;
+  Send(ours.keyboard, keyboard::kModifiers, {Uint(down ? kTextShiftMask : 0), Uint(0), Uint(0), Uint(0)});
+}
+
 // Puts the text keymap in place with every character of keysyms[from..]
 // that it has room for; returns where the characters it has end.
 size_t TextKeymapFor(const std::vector<uint32_t>& keysyms, size_t from) {
-  const size_t capacity = TextKeycodes().size();
   std::vector<uint32_t> slots = ours.text_keysyms;
   size_t end = from;
   for (; end < keysyms.size(); ++end) {
-    if (std::find(slots.begin(), slots.end(), keysyms[end]) != slots.end()) continue;
-    if (slots.size() == capacity) break;
-    slots.push_back(keysyms[end]);
+    if (SlotOf(slots, keysyms[end]) == slots.size() && !Place(slots, keysyms[end])) break;
   }
   if (end == from) {
     // Full of other characters: a new keymap from here on. Clients read
@@ -256,13 +294,15 @@ size_t TextKeymapFor(const std::vector<uint32_t>& keysyms, size_t from) {
 size_t TypePart(const std::vector<uint32_t>& keysyms, size_t from) {
   const size_t end = TextKeymapFor(keysyms, from);
   if (ours.uploaded != VirtualKeyboard::Uploaded::kTextKeymap) return keysyms.size();
+  bool shifted = false;
   for (size_t i = from; i < end; ++i) {
-    const size_t slot = static_cast<size_t>(std::find(ours.text_keysyms.begin(), ours.text_keysyms.end(), keysyms[i]) -
-                                            ours.text_keysyms.begin());
-    const uint32_t evdev = TextKeycodes()[slot] - kXkbEvdevOffset;
+    const size_t slot = SlotOf(ours.text_keysyms, keysyms[i]);
+    if ((slot % 2 == 1) != shifted) ShiftText(shifted = !shifted);
+    const uint32_t evdev = TextKeycodes()[slot / 2] - kXkbEvdevOffset;
     Key(evdev, true);
     Key(evdev, false);
   }
+  if (shifted) ShiftText(false);
   return end;
 }
 
