@@ -99,7 +99,7 @@
             "platform/linux/choice.cc",
             "platform/linux/contract.cc",
             "platform/wayland/client.cc",
-            "platform/wayland/xkb.cc",
+            "platform/linux/xkb.cc",
             "platform/wayland/display.cc",
             "platform/wayland/wlroots/protocols.cc",
             "platform/wayland/wlroots/connection.cc",

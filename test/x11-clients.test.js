@@ -78,10 +78,12 @@ test('a killed typer leaves nothing held, Caps Lock as it was, and its spare key
     for (let round = 0; round < 5; round += 1) {
       const typer = client(server.env);
       assert.equal(await typer.send('prepare'), 'prepare true');
-      typer.child.stdin.write(`${JSON.stringify({ type: 'text', text: CJK })}\n`);
+      typer.child.stdin.write(`${JSON.stringify({ type: 'text', text: `Hello ${CJK}` })}\n`);
       await sleep(150 + round * 170);
       typer.child.kill('SIGKILL');
       await stopped(typer.child);
+      // Typed through the lock, as a person types: nothing to put right.
+      assert.equal(await listener.ask('caps', 'caps o'), 'caps on', `round ${round + 1}: Caps Lock before the next process connects`);
     }
     const next = client(server.env);
     assert.equal(await next.send('prepare'), 'prepare true');

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "../../keys.h"
+#include "../linux/xkb.h"
 #include "connection.h"
 
 namespace korvel_x11 {
@@ -145,7 +146,9 @@ Keymap LoadKeymap(bool with_xkb, const std::vector<xcb_keycode_t>& ours) {
       for (int i = 0; i < mapping.Count(); ++i) {
         const auto keycode = static_cast<xcb_keycode_t>(mapping.first + i);
         const uint32_t keysym = mapping.At(keycode, column);
-        if (keysym != 0) keymap.layout[group].emplace(keysym, KeyPlace{keycode, shifted});
+        const bool caps_swaps =
+            korvel_linux::IsCasePair(mapping.At(keycode, column & ~1), mapping.At(keycode, column | 1));
+        if (keysym != 0) keymap.layout[group].emplace(keysym, KeyPlace{keycode, shifted, caps_swaps});
       }
     }
   }

@@ -17,6 +17,8 @@ namespace korvel_x11 {
 struct KeyPlace {
   xcb_keycode_t keycode;
   bool shifted;  // level 2 of its group
+  // Caps Lock swaps its two levels (a letter and its capital).
+  bool caps_swaps = false;
 };
 
 using korvel_platform::kAlt;

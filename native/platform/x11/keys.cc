@@ -6,6 +6,7 @@
 
 #include "../common/held.h"
 #include "../common/text.h"
+#include "../linux/xkb.h"
 #include "connection.h"
 #include "input.h"
 #include "keyboard_state.h"
@@ -17,14 +18,22 @@ namespace {
 
 using korvel_platform::IsLineEnd;
 
-void TypeOnLayout(uint32_t code_point, size_t group) {
+// Taps `keycode`, with Shift when `shifted`.
+void TapOnLevel(xcb_keycode_t keycode, bool shifted) {
+  const xcb_keycode_t shift = CurrentKeymap().modifiers[kShift];
+  if (shifted) FakeKey(shift, true);
+  Tap(keycode);
+  if (shifted) FakeKey(shift, false);
+}
+
+// With `caps_on`, Caps Lock swaps the levels of the keys it acts on, and
+// Shift gives the other one back, as for a person typing with it on.
+void TypeOnLayout(uint32_t code_point, size_t group, bool caps_on) {
   const Keymap& keymap = CurrentKeymap();
   if (IsLineEnd(code_point)) return Tap(keymap.return_key);
   if (code_point == '\t') return Tap(keymap.tab_key);
   const KeyPlace& place = keymap.layout[group].at(KeysymFor(code_point));
-  if (place.shifted) FakeKey(keymap.modifiers[kShift], true);
-  Tap(place.keycode);
-  if (place.shifted) FakeKey(keymap.modifiers[kShift], false);
+  TapOnLevel(place.keycode, place.shifted != (caps_on && place.caps_swaps));
 }
 
 // The keymap as the server has it now; false once the connection is gone.
@@ -45,6 +54,20 @@ std::vector<uint32_t> SpareKeysyms(const std::vector<uint32_t>& code_points, siz
     if (layout.find(keysym) == layout.end()) spare_keysyms[i] = keysym;
   }
   return spare_keysyms;
+}
+
+// Every character comes out right with Caps Lock on: each is on a key whose
+// levels the lock swaps, or is its own capital.
+bool TypableThroughCaps(const std::vector<uint32_t>& code_points, const std::vector<uint32_t>& spare_keysyms,
+                        size_t group) {
+  const auto& layout = CurrentKeymap().layout[group];
+  for (size_t i = 0; i < code_points.size(); ++i) {
+    if (IsLineEnd(code_points[i]) || code_points[i] == '\t') continue;
+    const uint32_t keysym = spare_keysyms[i] != 0 ? spare_keysyms[i] : KeysymFor(code_points[i]);
+    if (korvel_linux::IsOwnCapital(keysym)) continue;
+    if (spare_keysyms[i] != 0 || !layout.at(keysym).caps_swaps) return false;
+  }
+  return true;
 }
 
 size_t FirstSpare(const std::vector<uint32_t>& spare_keysyms) {
@@ -68,7 +91,13 @@ void TypeText(const std::vector<uint32_t>& code_points) {
   HoldModifiers(0);
   const size_t group = KeyboardNow().group;
   const std::vector<uint32_t> spare_keysyms = SpareKeysyms(code_points, group);
-  UnlockCapsForText();
+  // Caps Lock stays as the person has it where every character comes out
+  // right through it, so that nothing is left to put right if we are
+  // killed mid-text; otherwise (a lower-case letter on a key the lock does
+  // not swap, or no libxkbcommon to tell) it is lifted for the text and
+  // locked again after.
+  const bool caps_on = KeyboardNow().caps_locked && TypableThroughCaps(code_points, spare_keysyms, group);
+  if (!caps_on) UnlockCapsForText();
   // The keys a text needs are mapped before its first character goes out:
   // a client that reads its keymap only when it handles its first key
   // press then reads them with it, instead of racing our mapping.
@@ -76,14 +105,11 @@ void TypeText(const std::vector<uint32_t>& code_points) {
   // wait for a key a second time where none is free).
   const size_t first_spare = FirstSpare(spare_keysyms);
   SpareKey* const first_key = first_spare < spare_keysyms.size() ? SpareKeyFor(spare_keysyms, first_spare) : nullptr;
-  const xcb_keycode_t shift = CurrentKeymap().modifiers[kShift];
   for (size_t i = 0; i < code_points.size() && Server().connection != nullptr; ++i) {
     if (spare_keysyms[i] == 0) {
-      TypeOnLayout(code_points[i], group);
+      TypeOnLayout(code_points[i], group, caps_on);
     } else if (SpareKey* key = i == first_spare ? first_key : SpareKeyFor(spare_keysyms, i)) {
-      if (key->level == 1) FakeKey(shift, true);
-      Tap(key->keycode);
-      if (key->level == 1) FakeKey(shift, false);
+      TapOnLevel(key->keycode, (key->level == 1) != (caps_on && CapsSwaps(*key)));
       NotePress(*key);
     }
   }

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "../linux/lagging_client.h"
+#include "../linux/xkb.h"
 #include "input.h"
 #include "keymap.h"
 #include "owners.h"
@@ -180,6 +181,12 @@ SpareKey* SpareKeyFor(const std::vector<uint32_t>& keysyms, size_t at) {
   }
   SleepUntil(key->ready_at);
   return key;
+}
+
+bool CapsSwaps(const SpareKey& key) {
+  const SpareKey& sibling = Sibling(key);
+  return key.level == 0 ? korvel_linux::IsCasePair(key.keysym, sibling.keysym)
+                        : korvel_linux::IsCasePair(sibling.keysym, key.keysym);
 }
 
 void NotePress(SpareKey& key) {

@@ -38,6 +38,10 @@ bool OnlyOurSpareKeys(unsigned first, unsigned count);
 // Null when no key can carry it.
 SpareKey* SpareKeyFor(const std::vector<uint32_t>& keysyms, size_t at);
 
+// Caps Lock swaps the two levels of `key`'s keycode (a letter and its
+// capital).
+bool CapsSwaps(const SpareKey& key);
+
 // After pressing `key`.
 void NotePress(SpareKey& key);
 

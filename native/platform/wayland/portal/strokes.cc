@@ -3,16 +3,16 @@
 #include <unordered_map>
 
 #include "../../common/text.h"
-#include "../xkb.h"
+#include "../../linux/xkb.h"
 
 namespace korvel_portal {
 namespace {
 
-using korvel_wayland::kXkbEvdevOffset;
-using korvel_wayland::SharedXkbContext;
-using korvel_wayland::Xkb;
-using korvel_wayland::XkbKeymap;
-using korvel_wayland::XkbState;
+using korvel_linux::kXkbEvdevOffset;
+using korvel_linux::SharedXkbContext;
+using korvel_linux::Xkb;
+using korvel_linux::XkbKeymap;
+using korvel_linux::XkbState;
 
 // The keys that choose a level: Shift, AltGr (level 3) and level 5.
 constexpr uint32_t kLevelKeysyms[] = {0xffe1, 0xfe03, 0xfe11};
@@ -30,7 +30,7 @@ Table table;
 
 // The keys of `keymap` whose first level is one of the level keys.
 std::vector<uint32_t> LevelKeys(XkbKeymap* keymap, uint32_t group) {
-  const korvel_wayland::XkbLibrary& xkb = Xkb();
+  const korvel_linux::XkbLibrary& xkb = Xkb();
   std::vector<uint32_t> keys;
   XkbState* state = xkb.xkb_state_new(keymap);
   if (state == nullptr) return keys;
@@ -49,11 +49,11 @@ std::vector<uint32_t> LevelKeys(XkbKeymap* keymap, uint32_t group) {
 
 // The modifiers that holding `keys` sets.
 uint32_t ModifiersOf(XkbKeymap* keymap, const std::vector<uint32_t>& keys) {
-  const korvel_wayland::XkbLibrary& xkb = Xkb();
+  const korvel_linux::XkbLibrary& xkb = Xkb();
   XkbState* state = xkb.xkb_state_new(keymap);
   if (state == nullptr) return 0;
-  for (uint32_t key : keys) xkb.xkb_state_update_key(state, key, korvel_wayland::kXkbKeyDown);
-  const uint32_t modifiers = xkb.xkb_state_serialize_mods(state, korvel_wayland::kXkbModsDepressed);
+  for (uint32_t key : keys) xkb.xkb_state_update_key(state, key, korvel_linux::kXkbKeyDown);
+  const uint32_t modifiers = xkb.xkb_state_serialize_mods(state, korvel_linux::kXkbModsDepressed);
   xkb.xkb_state_unref(state);
   return modifiers;
 }
@@ -64,7 +64,7 @@ bool OnKeypad(uint32_t keysym) { return keysym >= kFirstKeypadKeysym && keysym <
 // then the lowest keycode) that type it, off the keypad where it can be.
 void Fill(XkbKeymap* keymap, const EisKeymap& keyboard) {
   std::unordered_map<uint32_t, Stroke> keypad;
-  const korvel_wayland::XkbLibrary& xkb = Xkb();
+  const korvel_linux::XkbLibrary& xkb = Xkb();
   const std::vector<uint32_t> level_keys = LevelKeys(keymap, keyboard.group);
   const uint32_t combinations = 1u << level_keys.size();
   for (uint32_t count = 0; count <= level_keys.size(); ++count) {
@@ -99,7 +99,7 @@ void Refresh(const EisKeymap& keyboard) {
   table.version = keyboard.version;
   if (keyboard.keymap.empty() || SharedXkbContext() == nullptr) return;
   XkbKeymap* keymap = Xkb().xkb_keymap_new_from_string(SharedXkbContext(), keyboard.keymap.c_str(),
-                                                       korvel_wayland::kXkbKeymapTextFormat, 0);
+                                                       korvel_linux::kXkbKeymapTextFormat, 0);
   if (keymap == nullptr) return;
   Fill(keymap, keyboard);
   Xkb().xkb_keymap_unref(keymap);

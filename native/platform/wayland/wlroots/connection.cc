@@ -58,7 +58,7 @@ void KeymapEvent(void*, Proxy*, uint32_t format, int32_t fd, uint32_t size) {
       // own (marked), another program's virtual keyboard with the few
       // characters it types, or the person's.
       if (!keymap.empty() && keymap != connection.person_keymap && keymap.find(kOurKeymapMark) == std::string::npos &&
-          korvel_wayland::IsKeyboardLayout(keymap)) {
+          korvel_linux::IsKeyboardLayout(keymap)) {
         connection.person_keymap = std::move(keymap);
       }
       munmap(mapped, size);

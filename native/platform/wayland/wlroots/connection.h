@@ -11,7 +11,7 @@
 
 #include "../../events.h"
 #include "../client.h"
-#include "../xkb.h"
+#include "../../linux/xkb.h"
 
 namespace korvel_wlroots {
 

@@ -21,11 +21,11 @@ namespace {
 
 using korvel_platform::IsLineEnd;
 using korvel_platform::Modifier;
-using korvel_wayland::kXkbEvdevOffset;
+using korvel_linux::kXkbEvdevOffset;
 using korvel_wayland::Send;
-using korvel_wayland::SharedXkbContext;
+using korvel_linux::SharedXkbContext;
 using korvel_wayland::Uint;
-using korvel_wayland::Xkb;
+using korvel_linux::Xkb;
 
 constexpr uint32_t kKeymapXkb = 1;
 constexpr size_t kKeyBytes = 20;
@@ -46,8 +46,8 @@ struct VirtualKeyboard {
   // Keys pressed on the person's keymap since it was uploaded: a client
   // that lags may read them against whichever keymap it holds by then.
   bool pressed_on_person_keymap = false;
-  korvel_wayland::XkbKeymap* xkb_keymap = nullptr;
-  korvel_wayland::XkbState* xkb_state = nullptr;
+  korvel_linux::XkbKeymap* xkb_keymap = nullptr;
+  korvel_linux::XkbState* xkb_state = nullptr;
   korvel_platform::HeldInput held_keys;  // evdev codes
   korvel_platform::HeldModifiers held_modifiers{};
 } ours;
@@ -86,7 +86,7 @@ bool Upload(const std::string& keymap) {
 }
 
 void ForgetKeyState() {
-  const korvel_wayland::XkbLibrary& xkb = Xkb();
+  const korvel_linux::XkbLibrary& xkb = Xkb();
   if (ours.xkb_state != nullptr) xkb.xkb_state_unref(ours.xkb_state);
   if (ours.xkb_keymap != nullptr) xkb.xkb_keymap_unref(ours.xkb_keymap);
   ours.xkb_state = nullptr;
@@ -100,9 +100,9 @@ const std::string& PersonKeymap() {
   static const std::string fallback = [] {
     std::string text;
     if (SharedXkbContext() == nullptr) return text;
-    korvel_wayland::XkbKeymap* keymap = Xkb().xkb_keymap_new_from_names(SharedXkbContext(), nullptr, 0);
+    korvel_linux::XkbKeymap* keymap = Xkb().xkb_keymap_new_from_names(SharedXkbContext(), nullptr, 0);
     if (keymap == nullptr) return text;
-    if (char* string = Xkb().xkb_keymap_get_as_string(keymap, korvel_wayland::kXkbKeymapTextFormat)) {
+    if (char* string = Xkb().xkb_keymap_get_as_string(keymap, korvel_linux::kXkbKeymapTextFormat)) {
       text = string;
       std::free(string);
     }
@@ -131,7 +131,7 @@ bool UsePersonKeymap() {
   const std::string keymap = person;
   if (keymap.empty() || SharedXkbContext() == nullptr) return false;
   ours.xkb_keymap =
-      Xkb().xkb_keymap_new_from_string(SharedXkbContext(), keymap.c_str(), korvel_wayland::kXkbKeymapTextFormat, 0);
+      Xkb().xkb_keymap_new_from_string(SharedXkbContext(), keymap.c_str(), korvel_linux::kXkbKeymapTextFormat, 0);
   if (ours.xkb_keymap != nullptr) ours.xkb_state = Xkb().xkb_state_new(ours.xkb_keymap);
   if (ours.xkb_state == nullptr || !Upload(Marked(keymap))) {
     ForgetKeyState();
@@ -154,13 +154,13 @@ void Key(uint32_t evdev, bool down) {
 
 // The compositor takes the modifier state from us, not from the keys.
 void SendModifiers() {
-  const korvel_wayland::XkbLibrary& xkb = Xkb();
+  const korvel_linux::XkbLibrary& xkb = Xkb();
   if (!Queue(kModifiersBytes) || ours.xkb_state == nullptr) return;
   Send(ours.keyboard, keyboard::kModifiers,
-       {Uint(xkb.xkb_state_serialize_mods(ours.xkb_state, korvel_wayland::kXkbModsDepressed)),
-        Uint(xkb.xkb_state_serialize_mods(ours.xkb_state, korvel_wayland::kXkbModsLatched)),
-        Uint(xkb.xkb_state_serialize_mods(ours.xkb_state, korvel_wayland::kXkbModsLocked)),
-        Uint(xkb.xkb_state_serialize_layout(ours.xkb_state, korvel_wayland::kXkbLayoutEffective))});
+       {Uint(xkb.xkb_state_serialize_mods(ours.xkb_state, korvel_linux::kXkbModsDepressed)),
+        Uint(xkb.xkb_state_serialize_mods(ours.xkb_state, korvel_linux::kXkbModsLatched)),
+        Uint(xkb.xkb_state_serialize_mods(ours.xkb_state, korvel_linux::kXkbModsLocked)),
+        Uint(xkb.xkb_state_serialize_layout(ours.xkb_state, korvel_linux::kXkbLayoutEffective))});
 }
 
 void HoldModifiers(CGEventFlags flags) {
@@ -169,7 +169,7 @@ void HoldModifiers(CGEventFlags flags) {
     Key(evdev, down);
     if (ours.xkb_state != nullptr) {
       Xkb().xkb_state_update_key(ours.xkb_state, evdev + kXkbEvdevOffset,
-                                 down ? korvel_wayland::kXkbKeyDown : korvel_wayland::kXkbKeyUp);
+                                 down ? korvel_linux::kXkbKeyDown : korvel_linux::kXkbKeyUp);
       SendModifiers();
     }
     return true;

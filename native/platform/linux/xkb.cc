@@ -3,9 +3,9 @@
 #include <string_view>
 
 #include "../../keys.h"
-#include "../linux/library.h"
+#include "library.h"
 
-namespace korvel_wayland {
+namespace korvel_linux {
 
 const XkbLibrary& Xkb() {
   static const XkbLibrary library = KORVEL_LOAD_LIBRARY(XkbLibrary, "libxkbcommon.so.0", KORVEL_XKB_CALLS);
@@ -26,6 +26,12 @@ constexpr std::string_view kEveryKeyboardKeys[] = {
     "F5",    "F6",     "F7",        "F8",     "F9",        "F10",     "F11",        "F12"};
 
 }  // namespace
+
+bool IsCasePair(uint32_t first, uint32_t second) {
+  return Xkb().complete && first != second && Xkb().xkb_keysym_to_upper(first) == second;
+}
+
+bool IsOwnCapital(uint32_t keysym) { return Xkb().complete && Xkb().xkb_keysym_to_upper(keysym) == keysym; }
 
 bool IsKeyboardLayout(const std::string& keymap) {
   const XkbLibrary& xkb = Xkb();
@@ -48,4 +54,4 @@ bool IsKeyboardLayout(const std::string& keymap) {
   return checked > 0 && found * 4 >= checked * 3;
 }
 
-}  // namespace korvel_wayland
+}  // namespace korvel_linux

@@ -1,14 +1,14 @@
 // libxkbcommon, loaded at run time, declared here from its published API:
 // compiling a keymap and following the modifier state that keys make.
-#ifndef KORVEL_PLATFORM_WAYLAND_XKB_H_
-#define KORVEL_PLATFORM_WAYLAND_XKB_H_
+#ifndef KORVEL_PLATFORM_LINUX_XKB_H_
+#define KORVEL_PLATFORM_LINUX_XKB_H_
 
 #include <cstdint>
 #include <string>
 
-#include "../linux/library.h"
+#include "library.h"
 
-namespace korvel_wayland {
+namespace korvel_linux {
 
 struct XkbContext;
 struct XkbKeymap;
@@ -39,6 +39,7 @@ constexpr int kXkbLayoutEffective = 1 << 7;
   X(uint32_t, xkb_keymap_max_keycode, (XkbKeymap * keymap))                                                  \
   X(uint32_t, xkb_state_key_get_one_sym, (XkbState * state, uint32_t keycode))                               \
   X(uint32_t, xkb_keysym_to_utf32, (uint32_t keysym))                                                        \
+  X(uint32_t, xkb_keysym_to_upper, (uint32_t keysym))                                                        \
   X(int, xkb_state_update_mask,                                                                              \
     (XkbState * state, uint32_t depressed, uint32_t latched, uint32_t locked, uint32_t depressed_layout,     \
      uint32_t latched_layout, uint32_t locked_layout))
@@ -61,6 +62,14 @@ XkbContext* SharedXkbContext();
 // the characters it types is not, and never stands for the person's.
 bool IsKeyboardLayout(const std::string& keymap);
 
-}  // namespace korvel_wayland
+// Whether a key with these two levels is one Caps Lock acts on, as XKB
+// takes a key whose second symbol is the capital of its first: the lock
+// gives the second, and Shift then the first. False without the library.
+bool IsCasePair(uint32_t first, uint32_t second);
+// Whether a symbol is its own capital: Caps Lock, on a key it does not
+// swap the levels of, leaves it as it is (it capitalizes what a key gives).
+bool IsOwnCapital(uint32_t keysym);
 
-#endif  // KORVEL_PLATFORM_WAYLAND_XKB_H_
+}  // namespace korvel_linux
+
+#endif  // KORVEL_PLATFORM_LINUX_XKB_H_
