@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "../../events.h"
-#include "../client.h"
 #include "../../linux/xkb.h"
+#include "../client.h"
 
 namespace korvel_wlroots {
 

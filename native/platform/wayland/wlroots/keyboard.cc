@@ -19,13 +19,13 @@
 namespace korvel_wlroots {
 namespace {
 
+using korvel_linux::kXkbEvdevOffset;
+using korvel_linux::SharedXkbContext;
+using korvel_linux::Xkb;
 using korvel_platform::IsLineEnd;
 using korvel_platform::Modifier;
-using korvel_linux::kXkbEvdevOffset;
 using korvel_wayland::Send;
-using korvel_linux::SharedXkbContext;
 using korvel_wayland::Uint;
-using korvel_linux::Xkb;
 
 constexpr uint32_t kKeymapXkb = 1;
 constexpr size_t kKeyBytes = 20;
