@@ -88,6 +88,18 @@ async function main() {
     return typedText(listener.since(mark).map(parse));
   }
 
+  // A text with characters outside the layout waits for its spare keys to
+  // be claimed and mapped: from cold (the first such text of the process),
+  // right after, and after a pause long enough for the keys to be given
+  // back (below).
+  const oneText = async (text) => {
+    const started = process.hrtime.bigint();
+    await time(ours, () => ours.text(text), 1);
+    return Number(process.hrtime.bigint() - started) / 1e6;
+  };
+  const cold = await oneText(MIXED);
+  const warm = await oneText(MIXED);
+
   const rows = [
     ['move', 20000, 'move'],
     ['click', 5000, 'click'],
@@ -108,6 +120,12 @@ async function main() {
     table.push([label, our, theirs, base, our / theirs, base / our]);
   }
   printTable(`X11 on Xvfb ${W}x${H}, one listening client; calls per second (higher is better)`, ['call', 'ours', 'robotjs', 'floor', 'ours/robotjs', 'floor/ours'], table);
+  // After the rows' bursts a lagging client is seconds behind, and new
+  // mappings wait for it: a pause first, as the idle case needs anyway.
+  await new Promise((resolve) => setTimeout(resolve, 6000));
+  const idle = await oneText(MIXED);
+  console.log('');
+  console.log(`mixed text, 256 units, one call: ${cold.toFixed(0)} ms from cold, ${warm.toFixed(0)} ms right after, ${idle.toFixed(0)} ms after 6 s idle`);
   console.log('');
   console.log('characters that arrived wrong, of 256 units sent');
   for (const [label, text] of [['ASCII', ASCII], ['mixed', MIXED], ['CJK', CJK]]) {
