@@ -137,24 +137,68 @@ test('two processes typing at once each get every character through', { skip, ti
   }
 });
 
-test('with no spare keycode on the display, a text the layout cannot type is refused whole, said once', { skip, timeout: 60000 }, async () => {
+// Each keycode of the display's keymap with its symbols (xmodmap -pke).
+function keymapRows(display) {
+  return display.run('xmodmap', ['-pke']).split('\n').map((line) => /^keycode\s+(\d+) =(.*)$/.exec(line)).filter(Boolean)
+    .map((match) => ({ keycode: match[1], symbols: match[2].trim().split(/\s+/).filter((symbol) => symbol && symbol !== 'NoSymbol') }));
+}
+
+test('with no spare keycode on the display, keys of one symbol are lent to a text and given back; with none of those either, the text is refused whole, said once', { skip, timeout: 60000 }, async () => {
   const full = await startServer({ width: W, height: H });
   const listener = await startListener(full);
   try {
-    const empty = full.run('xmodmap', ['-pke']).split('\n').map((line) => /^keycode\s+(\d+) =\s*$/.exec(line)).filter(Boolean).map((match) => match[1]);
+    // Every empty keycode carries F20: none is spare.
+    const empty = keymapRows(full).filter((row) => row.symbols.length === 0).map((row) => row.keycode);
     assert.ok(empty.length > 0);
     full.run('xmodmap', empty.flatMap((keycode) => ['-e', `keycode ${keycode} = F20`]));
+    const before = keymapRows(full);
+    const lender = client(full.env, { stderr: 'pipe' });
+    try {
+      assert.equal(await lender.send('prepare'), 'prepare true');
+      const lent = await record(listener, through(lender), async () => {
+        await through(lender)({ type: 'text', text: 'x é ж 日 y' });
+        await through(lender)({ type: 'text', text: 'x é y' });
+      }, AREA);
+      assert.equal(typedText(lent), 'x é ж 日 yx é y');
+      assert.equal(await lender.close(), 0);
+    } finally {
+      lender.child.kill();
+    }
+    const symbolsOf = (rows) => rows.map((row) => `${row.keycode}: ${[...new Set(row.symbols)].join(' ')}`);
+    assert.deepEqual(symbolsOf(keymapRows(full)), symbolsOf(before), 'every lent keycode has its symbol back');
+    // A process killed while keycodes are lent to it: the next one to
+    // connect gives them back.
+    const killed = client(full.env);
+    assert.equal(await killed.send('prepare'), 'prepare true');
+    killed.child.stdin.write(`${JSON.stringify({ type: 'text', text: CJK })}\n`);
+    await sleep(300);
+    killed.child.kill('SIGKILL');
+    await stopped(killed.child);
+    const next = client(full.env);
+    assert.equal(await next.send('prepare'), 'prepare true');
+    assert.equal(await next.close(), 0);
+    assert.deepEqual(symbolsOf(keymapRows(full)), symbolsOf(before), 'a killed process\'s lent keycodes are given back');
+
+    // Now every keycode of one symbol carries two, but for those text
+    // needs (space, the modifiers): nothing can be lent.
+    const keep = /^(space|Shift_[LR]|Control_[LR]|Alt_[LR]|Meta_[LR]|Super_[LR]|Caps_Lock|Num_Lock|ISO_Level3_Shift|Mode_switch|Return|Tab|BackSpace)$/;
+    const single = keymapRows(full).filter((row) => new Set(row.symbols).size <= 1 && !keep.test(row.symbols[0] || ''));
+    full.run('xmodmap', single.flatMap((row) => ['-e', `keycode ${row.keycode} = F20 F19`]));
     const typer = client(full.env, { stderr: 'pipe' });
     assert.equal(await typer.send('prepare'), 'prepare true');
     const answers = [];
-    const events = await record(listener, through(typer), async () => {
-      for (const text of ['x é ж 日 y', 'x é y']) answers.push(await typer.send(JSON.stringify({ type: 'text', text })));
-      await through(typer)({ type: 'text', text: 'x y' });
-    }, AREA);
-    assert.deepEqual(answers.map((answer) => answer.split(' ')[0]), ['refused', 'refused']);
-    assert.equal(typedText(events), 'x y');
-    assert.equal(await typer.close(), 0);
-    assert.equal(typer.stderr.match(/no spare keycode is free/g).length, 1, typer.stderr);
+    try {
+      const events = await record(listener, through(typer), async () => {
+        for (const text of ['x é ж 日 y', 'x é y']) answers.push(await typer.send(JSON.stringify({ type: 'text', text })));
+        await through(typer)({ type: 'text', text: 'x y' });
+      }, AREA);
+      assert.deepEqual(answers.map((answer) => answer.split(' ')[0]), ['refused', 'refused']);
+      assert.equal(typedText(events), 'x y');
+      assert.equal(await typer.close(), 0);
+      assert.equal(typer.stderr.match(/no spare keycode is free/g).length, 1, typer.stderr);
+    } finally {
+      typer.child.kill();
+    }
   } finally {
     listener.stop();
     await full.stop();

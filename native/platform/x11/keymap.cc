@@ -103,6 +103,14 @@ xcb_keycode_t FindKeysym(const Mapping& mapping, uint32_t keysym) {
   return 0;
 }
 
+// Multimedia keys and the function keys past F12: keys a person rarely
+// presses, with nothing of the layout's typing or locking on them.
+bool IsLendable(uint32_t keysym) {
+  constexpr uint32_t kFirstVendorKeysym = 0x1008ff00, kLastVendorKeysym = 0x1008ffff;  // XF86
+  constexpr uint32_t kF13 = 0xffca, kF35 = 0xffe0;
+  return (keysym >= kFirstVendorKeysym && keysym <= kLastVendorKeysym) || (keysym >= kF13 && keysym <= kF35);
+}
+
 xcb_keycode_t Named(const Names& names, const char* xkb_name) {
   const auto named = names.keycodes.find(xkb_name);
   return named != names.keycodes.end() ? named->second : 0;
@@ -159,6 +167,21 @@ Keymap LoadKeymap(bool with_xkb, const std::vector<xcb_keycode_t>& ours) {
       empty = empty && mapping.At(keycode, column) == 0;
     }
     if (empty) keymap.spare.push_back(keycode);
+  }
+  std::vector<bool> needed(256, false);
+  for (const xcb_keycode_t keycode : keymap.by_mac_code) needed[keycode] = true;
+  for (const xcb_keycode_t keycode : keymap.modifiers) needed[keycode] = true;
+  for (int i = 0; i < mapping.Count(); ++i) {
+    const auto keycode = static_cast<xcb_keycode_t>(mapping.first + i);
+    uint32_t only = 0;
+    bool one = true;
+    for (int column = 0; column < mapping.per_keycode; ++column) {
+      const uint32_t keysym = mapping.At(keycode, column);
+      if (keysym == 0 || keysym == only) continue;
+      one = one && only == 0;
+      only = keysym;
+    }
+    if (one && IsLendable(only) && !needed[keycode]) keymap.lendable.push_back({keycode, only});
   }
   return keymap;
 }

@@ -41,6 +41,14 @@ struct Keymap {
   std::array<std::array<uint32_t, 2>, 256> level_keysyms{};
   // Keycodes with no symbols at all (or ours), free to carry any character.
   std::vector<xcb_keycode_t> spare;
+  // Keycodes that may be lent to a character when no spare one is free:
+  // each has one symbol, of a multimedia key or a function key past F12,
+  // and is no key of the key table; given back with it.
+  struct Lendable {
+    xcb_keycode_t keycode;
+    uint32_t keysym;
+  };
+  std::vector<Lendable> lendable;
 };
 
 using korvel_platform::KeysymFor;

@@ -44,6 +44,7 @@ namespace korvel_x11 {
   X(xcb_get_property_value)           \
   X(xcb_get_property_value_length)    \
   X(xcb_query_pointer)                \
+  X(xcb_query_keymap)                 \
   X(xcb_warp_pointer)                 \
   X(xcb_grab_server)                  \
   X(xcb_ungrab_server)

@@ -38,6 +38,9 @@ struct Record {
   std::vector<uint32_t> spare;
   std::vector<uint32_t> keys;
   std::vector<uint32_t> buttons;
+  // Keycodes lent to the process, each followed by the symbol it is given
+  // back with (after the other lists: a record without them reads as before).
+  std::vector<uint32_t> lent;
 };
 
 std::vector<uint32_t> Encode() {
@@ -55,6 +58,12 @@ std::vector<uint32_t> Encode() {
   };
   list(held.keys);
   list(held.buttons);
+  const size_t lent_at = out.size();
+  out.push_back(0);
+  for (const SpareKey& key : OurSpareKeys()) {
+    if (key.level == 0 && key.lent != 0) out.insert(out.end(), {static_cast<uint32_t>(key.keycode), key.lent});
+  }
+  out[lent_at] = static_cast<uint32_t>(out.size() - lent_at - 1);
   return out;
 }
 
@@ -62,12 +71,13 @@ bool Decode(const std::vector<uint32_t>& in, Record& record) {
   if (in.size() < 2 || in[0] != kRecordVersion) return false;
   record.caps_cleared = (in[1] & kCapsClearedFlag) != 0;
   size_t at = 2;
-  for (std::vector<uint32_t>* list : {&record.spare, &record.keys, &record.buttons}) {
+  for (std::vector<uint32_t>* list : {&record.spare, &record.keys, &record.buttons, &record.lent}) {
+    if (list == &record.lent && at == in.size()) break;
     if (at >= in.size() || in[at] > in.size() - at - 1) return false;
     list->assign(in.begin() + at + 1, in.begin() + at + 1 + in[at]);
     at += 1 + in[at];
   }
-  return true;
+  return record.lent.size() % 2 == 0;
 }
 
 std::string RecordName(xcb_window_t owner) {
@@ -111,15 +121,51 @@ void WriteProperty(xcb_atom_t atom, xcb_atom_t type, const std::vector<uint32_t>
                             static_cast<uint32_t>(values.size()), values.data());
 }
 
-// What a process that is gone left: let go of it, and its spare keys are
-// cleared for whoever needs one.
+// What a process that is gone left: let go of it, its spare keys are
+// cleared for whoever needs one, and the keycodes lent to it given back.
 void Repair(const Record& record, std::vector<xcb_keycode_t>& freed) {
   ReleaseLeftBehind(record.keys, record.buttons, record.caps_cleared);
   for (const uint32_t keycode : record.spare) {
     if (keycode < 8 || keycode > 255) continue;
+    bool lent = false;
+    for (size_t i = 0; i + 1 < record.lent.size(); i += 2) {
+      if (record.lent[i] != keycode) continue;
+      lent = true;
+      MapKeycode(static_cast<xcb_keycode_t>(keycode), record.lent[i + 1], record.lent[i + 1]);
+    }
+    if (lent) continue;
     MapKeycode(static_cast<xcb_keycode_t>(keycode), 0, 0);
     freed.push_back(static_cast<xcb_keycode_t>(keycode));
   }
+}
+
+// Keycodes the person holds down now.
+std::vector<bool> PressedKeycodes() {
+  std::vector<bool> pressed(256, false);
+  auto* reply = static_cast<xcb_query_keymap_reply_t*>(Await(Xcb().xcb_query_keymap(Server().connection)));
+  if (reply == nullptr) return pressed;
+  for (size_t keycode = 0; keycode < pressed.size(); ++keycode) {
+    pressed[keycode] = ((reply->keys[keycode / 8] >> (keycode % 8)) & 1) != 0;
+  }
+  std::free(reply);
+  return pressed;
+}
+
+// With no spare keycode free: keycodes that may be lent, none ours, none
+// another process's, none held down; leaving a quarter of them, as of the
+// spare ones, for the others.
+std::vector<xcb_keycode_t> LendableKeys(const std::vector<uint32_t>& taken) {
+  std::vector<xcb_keycode_t> keys;
+  const std::vector<bool> pressed = PressedKeycodes();
+  const std::vector<SpareKey>& ours_now = OurSpareKeys();
+  for (const Keymap::Lendable& key : CurrentKeymap().lendable) {
+    const xcb_keycode_t keycode = key.keycode;
+    const bool ours = std::any_of(ours_now.begin(), ours_now.end(),
+                                  [keycode](const SpareKey& own) { return own.keycode == keycode; });
+    const bool theirs = std::find(taken.begin(), taken.end(), keycode) != taken.end();
+    if (!ours && !theirs && !pressed[keycode]) keys.push_back(keycode);
+  }
+  return keys;
 }
 
 // Under a server grab, so that no other process reads or claims meanwhile:
@@ -188,6 +234,7 @@ void Survey(size_t wanted, void (*adopt)(const std::vector<xcb_keycode_t>&), xcb
         free_keys.push_back(keycode);
       }
     }
+    if (free_keys.empty()) free_keys = LendableKeys(taken);
     std::sort(free_keys.begin(), free_keys.end());
     const size_t share = free_keys.size() - free_keys.size() / 4;
     adopt(std::vector<xcb_keycode_t>(free_keys.begin(), free_keys.begin() + std::min(wanted, share)));

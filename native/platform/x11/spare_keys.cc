@@ -93,9 +93,16 @@ void Map(SpareKey& key, uint32_t keysym) {
 void Adopt(const std::vector<xcb_keycode_t>& claimed) {
   // The shifted level only where Shift can be pressed.
   const bool shift = CurrentKeymap().modifiers[kShift] != 0;
+  const auto& lendable = CurrentKeymap().lendable;
   for (const xcb_keycode_t keycode : claimed) {
-    spare.push_back(SpareKey{keycode, 0});
-    if (shift) spare.push_back(SpareKey{keycode, 1});
+    const auto lent = std::find_if(lendable.begin(), lendable.end(),
+                                   [keycode](const Keymap::Lendable& key) { return key.keycode == keycode; });
+    SpareKey key{keycode, 0};
+    key.lent = lent != lendable.end() ? lent->keysym : 0;
+    spare.push_back(key);
+    if (!shift) continue;
+    key.level = 1;
+    spare.push_back(key);
   }
   ++version;
 }
@@ -211,9 +218,8 @@ void ReleaseSpareKeys() {
   }
   SleepUntil(done_at);
   for (const SpareKey& key : spare) {
-    if (key.keysym != 0 || Sibling(key).keysym != 0) {
-      if (key.level == 0) MapKeycode(key.keycode, 0, 0);
-    }
+    const bool used = key.keysym != 0 || Sibling(key).keysym != 0;
+    if (key.level == 0 && (used || key.lent != 0)) MapKeycode(key.keycode, key.lent, key.lent);
   }
   spare.clear();
   ++version;

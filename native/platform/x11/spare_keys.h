@@ -22,6 +22,9 @@ struct SpareKey {
   uint32_t keysym = 0;     // 0: nothing of ours on it
   double ready_at = 0;     // clients have taken in its mapping
   double reusable_at = 0;  // clients have handled its last press
+  // For a keycode lent to us (Keymap::lendable): the symbol it is given
+  // back with; 0 for a spare one.
+  uint32_t lent = 0;
 };
 
 // The levels of the spare keycodes this process has claimed on the
