@@ -230,3 +230,9 @@ test('under a German layout the key named "z" is the key labelled Y', { skip, ti
     layout('us');
   }
 });
+
+test('the check the Windows runners run on their own desktop passes here', { skip, timeout: 120000 }, () => {
+  const checked = spawnSync(process.execPath, [path.join(__dirname, '..', 'scripts', 'windows.js'), 'run', path.join(__dirname, '..', 'scripts', 'windows-check.js'), listenerExe, addon], { env, encoding: 'utf8' });
+  assert.equal(checked.status, 0, checked.stdout + checked.stderr);
+  assert.match(checked.stdout, /everything posted arrived/);
+});
