@@ -39,9 +39,10 @@ struct VirtualKeyboard {
   enum class Uploaded { kNothing, kPersonKeymap, kTextKeymap } uploaded = Uploaded::kNothing;
   std::string uploaded_keymap;
   // The characters of the text keymap: slot 2k is the first level of the
-  // k-th text keycode, 2k + 1 its Shift level; 0 where empty. It is kept, and grown while there is room, so that texts
-  // of characters it already has upload nothing: every keymap we upload is compiled by the compositor and by every
-  // focused client, and sent back to us.
+  // k-th text keycode, 2k + 1 its Shift level; 0 where empty. It is kept,
+  // and grown while there is room, so that texts of characters it already
+  // has upload nothing: every keymap we upload is compiled by the
+  // compositor and by every focused client, and sent back to us.
   std::vector<uint32_t> text_keysyms;
   // Keys pressed on the person's keymap since it was uploaded: a client
   // that lags may read them against whichever keymap it holds by then.
