@@ -78,8 +78,13 @@ void Handle(EiEvent* event) {
       context.disconnected = true;
       break;
     case kEiSeatAdded:
-      ei.ei_seat_bind_capabilities(ei.ei_event_get_seat(event), kEiPointerAbsolute, kEiButton, kEiScroll, kEiKeyboard,
+      // The keyboard in a bind of its own, after the pointer's: a server
+      // that drops a keyboard bound together with the pointer (a public
+      // report of Plasma 6.6) keeps it so, and the others give the same
+      // devices either way.
+      ei.ei_seat_bind_capabilities(ei.ei_event_get_seat(event), kEiPointerAbsolute, kEiButton, kEiScroll,
                                    static_cast<void*>(nullptr));
+      ei.ei_seat_bind_capabilities(ei.ei_event_get_seat(event), kEiKeyboard, static_cast<void*>(nullptr));
       break;
     case kEiDeviceAdded:
       context.devices.push_back({ei.ei_device_ref(device), false});
