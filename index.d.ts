@@ -35,7 +35,12 @@ export interface ScrollCommand {
 
 export interface TextCommand {
   type: 'text';
-  /** 1 to 256 UTF-16 code units, typed as they are. */
+  /**
+   * 1 to 256 UTF-16 code units, typed as they are, whole or not at all: a
+   * text with a character the route cannot type (the portal route's keymap
+   * lacks it, X11 has no key to map it to) is refused before any of it is
+   * typed.
+   */
   text: string;
 }
 

@@ -164,6 +164,18 @@ test('text arrives as typed on the session\'s layout; a text with a character th
   assert.match(said[0], /U\+00E9 "é"/);
 });
 
+test('with Caps Lock on at the person\'s keyboard, text arrives as typed', { skip }, async () => {
+  // The server tells the lock's state: what is typed follows it.
+  await person.tell('caps');
+  try {
+    const text = 'Hello, World 1! abc XYZ';
+    assert.equal(typedText(await record(() => send({ type: 'text', text }))), text);
+  } finally {
+    await person.tell('caps');
+  }
+  assert.equal(typedText(await record(() => send({ type: 'text', text: 'aB' }))), 'aB');
+});
+
 test('a burst of keys and texts from one process arrives whole', { skip }, async () => {
   // In one process, without a pause: faster than the server reads.
   const texts = [ASCII, ASCII.toUpperCase(), ASCII];
