@@ -164,9 +164,9 @@ test('text arrives as typed on the session\'s layout; a text with a character th
   assert.match(said[0], /U\+00E9 "é"/);
 });
 
-// Known gap, shown here: mutter 48 does not tell an EIS client of a Caps Lock
-// the person switched on (no modifiers event comes), so the letters arrive
-// with their case inverted. The README says so.
+// Known gap, shown here: mutter 48 sends an EIS client no modifiers events
+// at all, so it never learns of a Caps Lock the person switched on, and the
+// letters arrive with their case inverted. The README says so.
 const CAPS_GAP = 'mutter 48 does not tell EIS clients the lock the person switched';
 
 test('with Caps Lock on at the person\'s keyboard, text arrives as typed', { skip, todo: !skip && CAPS_GAP }, async () => {
