@@ -6,8 +6,10 @@
 // reads a shortcut key against the keymap it holds when it handles it.
 const test = require('node:test');
 const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const os = require('node:os');
 const path = require('node:path');
-const { spawnSync } = require('node:child_process');
+const { spawn, spawnSync } = require('node:child_process');
 const { until } = require('../support/desktop');
 
 const { available: swayAvailable, startSway } = require('../support/sway');
@@ -149,5 +151,30 @@ test('in GTK 3, text arrives exactly, also right after shortcut keys and after a
     }
   } finally {
     await gtk.stop();
+  }
+});
+
+// A terminal, after GTK is gone: foot hands the shell the characters its
+// keys give, and the shell's `cat` writes each finished line to a file.
+const foot = spawnSync('foot', ['--version'], { stdio: 'ignore' }).error === undefined;
+
+test('in a terminal (foot), text arrives exactly', { skip: skip || (!foot && 'foot is not installed'), timeout: 60000 }, async () => {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'korvel-foot-'));
+  const file = path.join(dir, 'typed');
+  const env = { ...sway.env };
+  delete env.LD_PRELOAD;
+  const terminal = spawn('foot', ['sh', '-c', `echo ready > "${file}.ready"; exec cat > "${file}"`], { env, stdio: 'ignore' });
+  try {
+    // The shell may start before the window has the keyboard.
+    const focused = (node) => (node.focused ? node : [...(node.nodes || []), ...(node.floating_nodes || [])].map(focused).find(Boolean));
+    await until(() => fs.existsSync(`${file}.ready`) && (focused(JSON.parse(sway.swaymsg('-t', 'get_tree'))) || {}).app_id === 'foot', 30000, 'foot to start and have the keyboard');
+    const texts = ['The quick brown fox: 0123456789 ~!@#$%^&*()_+-={}[]|;:",./<>? and \\ done', 'Привет, мир! Ação É über 漢字 Zürich Ωμέγα 🎉 😀 𝄞'];
+    for (const text of texts) korvel.event({ type: 'text', text: `${text}\n` });
+    const expected = texts.map((text) => `${text}\n`).join('');
+    await until(() => fs.existsSync(file) && fs.readFileSync(file, 'utf8').length >= expected.length, 30000, 'the lines in the file');
+    assert.equal(fs.readFileSync(file, 'utf8'), expected);
+  } finally {
+    terminal.kill();
+    fs.rmSync(dir, { recursive: true, force: true });
   }
 });
