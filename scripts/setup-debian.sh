@@ -3,10 +3,10 @@
 # a compiler, the XCB headers, an X server without a screen (Xvfb), sway with
 # the Wayland and xkbcommon headers for the test clients of the wlroots route,
 # a GTK 3 text view (python3-gi), a terminal (foot) and a second virtual
-# keyboard (wtype) as
-# real clients there, mmdebstrap for the Debian 11 root that the portable Linux binary is built in,
-# and, on x86-64 hosts only (where x86-64 Windows Node runs under Wine),
-# mingw-w64 with Wine for the Windows module and its tests.
+# keyboard (wtype) as real clients there, mmdebstrap for the Debian 11 root
+# that the portable Linux binary is built in, and, on x86-64 hosts only
+# (where x86-64 Windows Node runs under Wine), mingw-w64 with Wine for the
+# Windows module and its tests.
 set -euo pipefail
 packages=(
   build-essential python3 clang clang-format
