@@ -51,19 +51,21 @@ test.after(async () => {
   if (sway) await sway.stop();
 });
 
-// What the text area holds once it is `expected`, or has not changed for a
-// second (on a loaded machine the keys arrive over some time).
-async function settled(expected) {
+// What a client holds (`read`) once it is `expected`, or has not changed
+// for a second (on a loaded machine the keys arrive over some time).
+async function settledIn(read, expected, what) {
   let last = null;
   let since = Date.now();
   await until(async () => {
-    const now = await chromium.evaluate("document.getElementById('text').value");
+    const now = await read();
     if (now !== last) since = Date.now();
     last = now;
     return now === expected || Date.now() - since > 1000;
-  }, 60000, 'the text area to settle');
+  }, 60000, `${what} to settle`);
   return last;
 }
+
+const settled = (expected) => settledIn(() => chromium.evaluate("document.getElementById('text').value"), expected, 'the text area');
 
 // What the text area holds after `texts` are typed, one command each.
 async function typedInChromium(texts, expected) {
@@ -103,18 +105,7 @@ const wtype = spawnSync('wtype', ['-h'], { stdio: 'ignore' }).error === undefine
 test('in GTK 3, text arrives exactly, also right after shortcut keys and after another virtual keyboard typed', { skip: skip || (!gtkAvailable && 'python3-gi with GTK 3 is needed'), timeout: 120000 }, async () => {
   const gtk = await startGtk(sway.env);
   try {
-    // What the view holds once it is `expected`, or has not changed for a second.
-    const settledGtk = async (expected) => {
-      let last = null;
-      let since = Date.now();
-      await until(async () => {
-        const now = await gtk.text();
-        if (now !== last) since = Date.now();
-        last = now;
-        return now === expected || Date.now() - since > 1000;
-      }, 60000, 'the GTK view to settle');
-      return last;
-    };
+    const settledGtk = (expected) => settledIn(() => gtk.text(), expected, 'the GTK view');
     // GTK takes a keysym's whole code point, astral ones too (Chromium's key
     // events carry 16 bits of it: the README says so).
     for (const [label, texts] of [...TEXTS, ['astral', ['🎉 party 😀', '𝄞']]]) {

@@ -157,11 +157,9 @@ std::vector<bool> PressedKeycodes() {
 std::vector<xcb_keycode_t> LendableKeys(const std::vector<uint32_t>& taken) {
   std::vector<xcb_keycode_t> keys;
   const std::vector<bool> pressed = PressedKeycodes();
-  const std::vector<SpareKey>& ours_now = OurSpareKeys();
   for (const Keymap::Lendable& key : CurrentKeymap().lendable) {
     const xcb_keycode_t keycode = key.keycode;
-    const bool ours = std::any_of(ours_now.begin(), ours_now.end(),
-                                  [keycode](const SpareKey& own) { return own.keycode == keycode; });
+    const bool ours = OnlyOurSpareKeys(keycode, 1);
     const bool theirs = std::find(taken.begin(), taken.end(), keycode) != taken.end();
     if (!ours && !theirs && !pressed[keycode]) keys.push_back(keycode);
   }
@@ -225,10 +223,8 @@ void Survey(size_t wanted, void (*adopt)(const std::vector<xcb_keycode_t>&), xcb
 
   if (wanted > 0) {
     std::vector<xcb_keycode_t> free_keys = freed;
-    const std::vector<SpareKey>& ours_now = OurSpareKeys();
     for (const xcb_keycode_t keycode : CurrentKeymap().spare) {
-      const bool ours = std::any_of(ours_now.begin(), ours_now.end(),
-                                    [keycode](const SpareKey& key) { return key.keycode == keycode; });
+      const bool ours = OnlyOurSpareKeys(keycode, 1);
       const bool theirs = std::find(taken.begin(), taken.end(), keycode) != taken.end();
       if (!ours && !theirs && std::find(free_keys.begin(), free_keys.end(), keycode) == free_keys.end()) {
         free_keys.push_back(keycode);
