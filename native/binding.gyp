@@ -109,6 +109,7 @@
             "platform/wayland/portal/dbus_library.cc",
             "platform/wayland/portal/bus.cc",
             "platform/wayland/portal/restore_token.cc",
+            "platform/wayland/portal/keyboard_layouts.cc",
             "platform/wayland/portal/conversation.cc",
             "platform/wayland/portal/ei_library.cc",
             "platform/wayland/portal/eis.cc",

@@ -120,7 +120,10 @@ function typedText(events) {
     if (KEYSYM_TEXT[keysym]) text += KEYSYM_TEXT[keysym];
     else if ((keysym >= 0x20 && keysym <= 0x7e) || (keysym >= 0xa0 && keysym <= 0xff)) text += String.fromCodePoint(keysym);
     else if (keysym >= 0x1000000) text += String.fromCodePoint(keysym - 0x1000000);
-    else if (keysym >= 0xffe1 && keysym <= 0xffee) continue; // modifier keys
+    // The currency keysyms (EuroSign among them) are their code points.
+    else if (keysym >= 0x20a0 && keysym <= 0x20ac) text += String.fromCodePoint(keysym);
+    // Modifier keys, and the level and group shifts (AltGr).
+    else if ((keysym >= 0xffe1 && keysym <= 0xffee) || (keysym >= 0xfe01 && keysym <= 0xfe0f)) continue;
     else text += `<0x${keysym.toString(16)}>`;
   }
   return text;

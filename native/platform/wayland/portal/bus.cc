@@ -121,6 +121,7 @@ DBusMessage* Call(DBusConnection* bus, const char* destination, const char* path
   DBusMessage* message = dbus.dbus_message_new_method_call(destination, path, interface, method);
   if (message == nullptr) return nullptr;
   DBusMessage* reply = nullptr;
+  if (!arguments.start_service) dbus.dbus_message_set_auto_start(message, 0);
   if (Append(message, arguments)) {
     DBusError error;
     dbus.dbus_error_init(&error);
@@ -152,12 +153,16 @@ bool IsSignal(DBusMessage* message, const char* interface, const char* member, c
          std::strcmp(its_interface, interface) == 0 && std::strcmp(its_member, member) == 0 && path == its_path;
 }
 
-bool FirstVariantNumber(DBusMessage* message, uint32_t& number) {
+bool FirstNumber(DBusMessage* message, uint32_t& number) {
   DBusMessageIter iter, variant;
-  if (!First(message, iter) || DBus().dbus_message_iter_get_arg_type(&iter) != kDBusVariant) return false;
-  DBus().dbus_message_iter_recurse(&iter, &variant);
-  if (DBus().dbus_message_iter_get_arg_type(&variant) != kDBusUint32) return false;
-  DBus().dbus_message_iter_get_basic(&variant, &number);
+  if (!First(message, iter)) return false;
+  DBusMessageIter* value = &iter;
+  if (DBus().dbus_message_iter_get_arg_type(&iter) == kDBusVariant) {
+    DBus().dbus_message_iter_recurse(&iter, &variant);
+    value = &variant;
+  }
+  if (DBus().dbus_message_iter_get_arg_type(value) != kDBusUint32) return false;
+  DBus().dbus_message_iter_get_basic(value, &number);
   return true;
 }
 

@@ -30,6 +30,9 @@ struct Arguments {
   std::vector<std::pair<int, std::string>> strings;  // type code ('s' or 'o'), value
   std::vector<Option> options;
   bool has_options = false;
+  // False for a service that only a running desktop provides: the bus
+  // must not start one for the call.
+  bool start_service = true;
 };
 
 // What a request answered: its response code and the strings and numbers
@@ -60,9 +63,9 @@ bool TakeInSignals(DBusConnection* bus, int milliseconds, const std::function<vo
 
 bool IsSignal(DBusMessage* message, const char* interface, const char* member, const std::string& path);
 
-// The first argument of a reply as a uint32 inside a variant, or a unix
-// descriptor (ours to close); false when it is not one.
-bool FirstVariantNumber(DBusMessage* message, uint32_t& number);
+// The first argument of a message as a uint32 (or one inside a variant), or
+// a unix descriptor (ours to close); false when it is not one.
+bool FirstNumber(DBusMessage* message, uint32_t& number);
 bool FirstDescriptor(DBusMessage* message, int& fd);
 
 // A Request's Response signal: (u code, a{sv} results).

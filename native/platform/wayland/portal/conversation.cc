@@ -5,6 +5,7 @@
 #include "../../common/clock.h"
 #include "../../linux/wait.h"
 #include "bus.h"
+#include "keyboard_layouts.h"
 #include "restore_token.h"
 
 namespace korvel_portal {
@@ -39,6 +40,7 @@ struct State {
 State state;
 
 void Leave() {
+  ForgetKeyboardLayout();
   Disconnect(state.bus);
   state = State{};
 }
@@ -57,6 +59,7 @@ bool Joined() {
   Watch(state.bus, std::string("type='signal',interface='") + kSession + "',member='Closed'");
   Watch(state.bus, std::string("type='signal',interface='") + kRequest + "',member='Response',path_namespace='" +
                        kPortalPath + "/request/" + state.sender + "'");
+  WatchKeyboardLayout(state.bus);
   return true;
 }
 
@@ -76,6 +79,8 @@ void TakeIn(int milliseconds, Response* wanted, const std::string& wanted_path, 
     } else if (IsSignal(message, kRequest, "Response", wanted_path)) {
       *wanted = ReadResponse(message);
       answered = true;
+    } else {
+      TakeInLayoutChange(message);
     }
   };
   if (!TakeInSignals(state.bus, milliseconds, on_signal)) {
@@ -167,7 +172,7 @@ Reach ReachPortal() {
   DBusMessage* reply =
       Call(state.bus, kPortal, kPortalPath, "org.freedesktop.DBus.Properties", "Get", arguments, kReplyMilliseconds);
   uint32_t version = 0;
-  const bool known = reply != nullptr && FirstVariantNumber(reply, version);
+  const bool known = reply != nullptr && FirstNumber(reply, version);
   if (reply != nullptr) DBus().dbus_message_unref(reply);
   return known && version >= 2 ? Reach::kReady : Reach::kWithoutRemoteDesktop;
 }

@@ -61,6 +61,7 @@ constexpr int kDBusDictEntry = 'e';
   X(DBusMessage*, dbus_message_new_method_call,                                                      \
     (const char* destination, const char* path, const char* interface, const char* method))          \
   X(void, dbus_message_unref, (DBusMessage * message))                                               \
+  X(void, dbus_message_set_auto_start, (DBusMessage * message, DBusBool auto_start))                 \
   X(int, dbus_message_get_type, (DBusMessage * message))                                             \
   X(const char*, dbus_message_get_path, (DBusMessage * message))                                     \
   X(const char*, dbus_message_get_interface, (DBusMessage * message))                                \

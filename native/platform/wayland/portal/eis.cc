@@ -33,6 +33,7 @@ struct Context {
   std::vector<Device> devices;
   uint32_t sequence = 0;
   EisKeymap keyboard;
+  bool server_told_group = false;
 };
 
 Context context;
@@ -109,6 +110,7 @@ void Handle(EiEvent* event) {
       context.keyboard.locked = ei.ei_event_keyboard_get_xkb_mods_locked(event);
       context.keyboard.group = ei.ei_event_keyboard_get_xkb_group(event);
       context.keyboard.version = ++keyboard_changes;
+      context.server_told_group = true;
       break;
     default:
       break;
@@ -212,6 +214,12 @@ CGRect EisMainRegion() {
 }
 
 const EisKeymap& EisKeymapNow() { return context.keyboard; }
+
+void EisUseDesktopGroup(uint32_t group) {
+  if (context.server_told_group || context.keyboard.group == group) return;
+  context.keyboard.group = group;
+  context.keyboard.version = ++keyboard_changes;
+}
 
 // The device is looked up after the wait for room: what the server said
 // meanwhile may have removed the one we had.

@@ -33,6 +33,10 @@ CGRect EisMainRegion();
 
 const EisKeymap& EisKeymapNow();
 
+// The group the desktop says is active, used while the server itself has
+// told none.
+void EisUseDesktopGroup(uint32_t group);
+
 void EisMove(double x, double y);
 void EisButton(uint32_t button, bool down);
 void EisScroll(const korvel_platform::WheelTurn& turn);

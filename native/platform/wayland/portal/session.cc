@@ -7,6 +7,7 @@
 #include "../../route.h"
 #include "conversation.h"
 #include "eis.h"
+#include "keyboard_layouts.h"
 #include "keys.h"
 
 namespace korvel_portal {
@@ -34,14 +35,19 @@ bool InputReady(bool read_now = false) {
     DropEisConnection();
     return false;
   }
-  if (EisReady()) return true;
-  DropEisConnection();
-  // A session whose EIS server went away, or never gave devices, is over:
-  // the next prepare() asks again.
-  const int fd = ConnectToEis();
-  if (fd >= 0 && OpenEis(fd)) return true;
-  EndConversation();
-  return false;
+  if (!EisReady()) {
+    DropEisConnection();
+    // A session whose EIS server went away, or never gave devices, is over:
+    // the next prepare() asks again.
+    const int fd = ConnectToEis();
+    if (fd < 0 || !OpenEis(fd)) {
+      EndConversation();
+      return false;
+    }
+  }
+  uint32_t group = 0;
+  if (DesktopLayout(group)) EisUseDesktopGroup(group);
+  return true;
 }
 
 void Move(CGPoint point) { EisMove(point.x, point.y); }

@@ -1,0 +1,36 @@
+'use strict';
+// The portal route under headless KDE Plasma (KWin 6.3 and its portal
+// backend), and what KWin does not tell EIS clients: the active layout.
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const { portalTests, withGrantedDesktop } = require('./portal-suite');
+const { startKde, skip } = require('../support/kde');
+const { typedText, record } = require('../support/desktop');
+
+portalTests({
+  start: startKde,
+  // One size of output; KWin's logical size is that over the scale.
+  monitorCases: [{ scales: [1, 1] }, { size: '1920x1080', scales: [1.5] }, { size: '1920x1080', scales: [2, 1] }],
+  mainSize: async (person, { size = '1280x720', scales }) => size.split('x').map((side) => Number(side) / scales[0]),
+  gaps: {
+    // KWin 6.3 sends an EIS client no modifiers events, and Plasma tells an
+    // unprivileged client the lock nowhere else. The README says so.
+    caps: 'KWin 6.3 does not tell EIS clients the lock the person switched',
+  },
+});
+
+test('with a second layout active, text arrives as typed on it; a switch mid-session is followed', { skip, timeout: 180000 }, () =>
+  withGrantedDesktop({ start: startKde }, { layouts: ['us', 'de'] }, async ({ someone, window, process }) => {
+    const area = { x: 0, y: 0, width: 1280, height: 720 };
+    const send = (command) => process.send(JSON.stringify(command)).then((answer) => assert.equal(answer, 'ok', JSON.stringify(command)));
+    const typed = async (text) => typedText(await record(window, send, () => send({ type: 'text', text }), area));
+    const german = 'zy@äöüß€# Zürich';
+    assert.equal(await someone.tell('layout 1'), 'layout true');
+    assert.equal(await typed(german), german);
+    assert.equal(await someone.tell('layout 0'), 'layout true');
+    assert.equal(await typed('zy@[]{}'), 'zy@[]{}');
+    // A character only the inactive layout has is not typed on it.
+    assert.match(await process.send(JSON.stringify({ type: 'text', text: 'ä' })), /^refused /);
+    assert.equal(await someone.tell('layout 1'), 'layout true');
+    assert.equal(await typed(german), german);
+  }));
