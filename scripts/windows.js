@@ -40,6 +40,23 @@ function windowsSources() {
   return sources.map((source) => path.join(NATIVE, source));
 }
 
+// Objects for `sources`, in `work`, built as the module's are.
+function compile(sources, work) {
+  const headers = path.resolve(process.execPath, '..', '..', 'include', 'node');
+  // -Wconversion: MSVC's /W3 rejects narrowing that loses data (C4244,
+  // C4267, as size_t to a 32-bit count), which gcc reports only with it.
+  // IN_WINPTHREAD: mingw's headers then hide their POSIX additions
+  // (clock_gettime and the like), which MSVC's runtime does not have.
+  const flags = ['-std=c++17', '-O2', '-Wall', '-Wextra', '-Wconversion', '-Werror', '-DIN_WINPTHREAD', '-ffp-contract=off', '-fno-exceptions',
+    '-DNAPI_VERSION=8', '-DNAPI_DISABLE_CPP_EXCEPTIONS', '-DUNICODE', '-D_UNICODE', '-DWIN32_LEAN_AND_MEAN', '-DNOMINMAX',
+    `-I${require('node-addon-api').include_dir}`, `-I${headers}`];
+  return sources.map((source, i) => {
+    const object = path.join(work, `${i}-${path.basename(source, '.cc')}.o`);
+    run(CXX, [...flags, '-c', source, '-o', object]);
+    return object;
+  });
+}
+
 function build() {
   fs.mkdirSync(OUT, { recursive: true });
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'korvel-win-'));
@@ -47,21 +64,24 @@ function build() {
     // node.exe's Node-API functions, as an import library.
     const importLibrary = path.join(work, 'libnode.a');
     run(DLLTOOL, ['-d', path.join(NATIVE, 'platform', 'windows', 'node.def'), '-D', 'node.exe', '-l', importLibrary]);
-    const headers = path.resolve(process.execPath, '..', '..', 'include', 'node');
-    // -Wconversion: MSVC's /W3 rejects narrowing that loses data (C4244,
-    // C4267, as size_t to a 32-bit count), which gcc reports only with it.
-    // IN_WINPTHREAD: mingw's headers then hide their POSIX additions
-    // (clock_gettime and the like), which MSVC's runtime does not have.
-    const flags = ['-std=c++17', '-O2', '-Wall', '-Wextra', '-Wconversion', '-Werror', '-DIN_WINPTHREAD', '-ffp-contract=off', '-fno-exceptions',
-      '-DNAPI_VERSION=8', '-DNAPI_DISABLE_CPP_EXCEPTIONS', '-DUNICODE', '-D_UNICODE', '-DWIN32_LEAN_AND_MEAN', '-DNOMINMAX',
-      `-I${require('node-addon-api').include_dir}`, `-I${headers}`];
-    const objects = windowsSources().map((source, i) => {
-      const object = path.join(work, `${i}-${path.basename(source, '.cc')}.o`);
-      run(CXX, [...flags, '-c', source, '-o', object]);
-      return object;
-    });
     const output = path.join(OUT, 'korvel_input.node');
-    run(CXX, ['-shared', '-static', '-static-libgcc', '-static-libstdc++', '-s', '-o', output, ...objects, importLibrary, '-luser32', '-ladvapi32']);
+    run(CXX, ['-shared', '-static', '-static-libgcc', '-static-libstdc++', '-s', '-o', output, ...compile(windowsSources(), work), importLibrary, '-luser32', '-ladvapi32']);
+    return output;
+  } finally {
+    fs.rmSync(work, { recursive: true, force: true });
+  }
+}
+
+// A program of ours linked with the platform layer's code, without the
+// handlers and the Node edge (the exports, the contract and the events
+// that hand on to it): `source`
+// calls the backend directly.
+function buildWithBackend(source, output) {
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), 'korvel-win-'));
+  try {
+    const backend = windowsSources().filter((file) => file.includes(`${path.sep}platform${path.sep}`) && !/(exports|contract|events)\.cc$/.test(file));
+    const objects = compile([...backend, source], work);
+    run(CXX, ['-static', '-static-libgcc', '-static-libstdc++', '-o', output, ...objects, '-luser32', '-ladvapi32']);
     return output;
   } finally {
     fs.rmSync(work, { recursive: true, force: true });
@@ -147,4 +167,4 @@ if (require.main === module) {
   }
 }
 
-module.exports = { build, buildProgram, windowsNode, wineEnv, readyPrefix, windowsPath, runUnderWine };
+module.exports = { build, buildProgram, buildWithBackend, windowsNode, wineEnv, readyPrefix, windowsPath, runUnderWine };

@@ -236,3 +236,17 @@ test('the check the Windows runners run on their own desktop passes here', { ski
   assert.equal(checked.status, 0, checked.stdout + checked.stderr);
   assert.match(checked.stdout, /everything posted arrived/);
 });
+
+test('what Wine cannot show, on a Windows of our own: the foreground window\'s integrity decided, held input counted only when Windows took it', { skip, timeout: 180000 }, () => {
+  // Wine keeps every process at one integrity level and never refuses
+  // SendInput: the program replaces those calls and links the backend as
+  // it is (support/fixtures/win-seams.cc).
+  const seams = windows.buildWithBackend(path.join(__dirname, '..', 'support', 'fixtures', 'win-seams.cc'), path.join(work, 'seams.exe'));
+  const result = spawnSync('wine', [seams], { env, encoding: 'utf8' });
+  assert.equal(result.status, 0, result.stdout + result.stderr);
+  assert.doesNotMatch(result.stdout, /^failed/m);
+  for (const decision of ['an elevated \\(High\\) window: refused', 'a process we may not open: refused', 'the same window is decided once',
+    'a release Windows refused leaves the key and the button held', 'of a batch Windows took in part']) {
+    assert.match(result.stdout, new RegExp(`^ok ${decision}`, 'm'));
+  }
+});
