@@ -7,6 +7,7 @@
 #include "../handler.h"
 #include "../keyboard/keyboard.h"
 #include "../platform/platform.h"
+#include "../pointer/displays.h"
 #include "../pointer/pointer.h"
 #include "release.h"
 
@@ -107,6 +108,7 @@ Napi::Object RegisterInput(Napi::Env env, Napi::Object exports, void (*last_gone
   exports.Set("prepare", Napi::Function::New(env, Prepare));
   exports.Set("enable", Napi::Function::New(env, Enable));
   exports.Set("event", Napi::Function::New(env, Event));
+  exports.Set("displays", Napi::Function::New(env, Displays));
   return exports;
 }
 

@@ -17,6 +17,7 @@
 
 #else
 
+#include <cstddef>
 #include <cstdint>
 
 extern "C" {
@@ -29,6 +30,7 @@ typedef uint16_t CGKeyCode;
 typedef uint16_t UniChar;
 typedef unsigned long UniCharCount;
 typedef uint32_t CGDirectDisplayID;
+typedef int32_t CGError;
 
 struct CGPoint {
   CGFloat x;
@@ -44,6 +46,7 @@ struct CGRect {
 };
 
 typedef struct __CGEvent* CGEventRef;
+typedef struct CGDisplayMode* CGDisplayModeRef;
 typedef struct __CGEventSource* CGEventSourceRef;
 
 typedef const void* CFTypeRef;
@@ -124,8 +127,15 @@ void CGEventSetIntegerValueField(CGEventRef event, CGEventField field, int64_t v
 void CGEventSetLocation(CGEventRef event, CGPoint location);
 void CGEventPost(CGEventTapLocation tap, CGEventRef event);
 
+constexpr CGError kCGErrorSuccess = 0;
+constexpr CGError kCGErrorFailure = 1000;
+
 CGDirectDisplayID CGMainDisplayID(void);
 CGRect CGDisplayBounds(CGDirectDisplayID display);
+CGError CGGetActiveDisplayList(uint32_t maxDisplays, CGDirectDisplayID* activeDisplays, uint32_t* displayCount);
+CGDisplayModeRef CGDisplayCopyDisplayMode(CGDirectDisplayID display);
+size_t CGDisplayModeGetPixelWidth(CGDisplayModeRef mode);
+void CGDisplayModeRelease(CGDisplayModeRef mode);
 
 CFAbsoluteTime CFAbsoluteTimeGetCurrent(void);
 CFDictionaryRef CFDictionaryCreate(CFAllocatorRef allocator, const void** keys, const void** values, CFIndex numValues,
@@ -159,6 +169,16 @@ constexpr bool kKeysBeyondTheMac = true;
 inline bool KorvelCanTypeText(const UniChar*, UniCharCount) { return true; }
 #else
 bool KorvelCanTypeText(const UniChar* units, UniCharCount length);
+#endif
+
+// Not a Mac name: what a display is called where the system names it (the
+// Windows monitor's device name, the RandR monitor's or Wayland output's
+// name), as UTF-8 in `name` (`capacity` bytes with the terminating NUL);
+// its length, or 0 where the display's ID is its name, as on the Mac.
+#if defined(__APPLE__) && !defined(KORVEL_OWN_PLATFORM)
+inline size_t KorvelDisplayName(CGDirectDisplayID, char*, size_t) { return 0; }
+#else
+size_t KorvelDisplayName(CGDirectDisplayID display, char* name, size_t capacity);
 #endif
 
 #endif  // KORVEL_PLATFORM_PLATFORM_H_

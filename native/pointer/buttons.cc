@@ -4,6 +4,7 @@
 #include "../handler.h"
 #include "../held.h"
 #include "coordinates.h"
+#include "displays.h"
 #include "mouse.h"
 #include "pointer.h"
 
@@ -27,7 +28,9 @@ bool MouseDown(const Napi::Object& command) {
   CGMouseButton button;
   if (!NamedProperty(command, "button", kButtons, button)) return false;
   const double now = CFAbsoluteTimeGetCurrent();
-  const CGPoint at = Point(command, "x", "y");
+  CGRect bounds;
+  if (!TargetBounds(command, bounds)) return false;
+  const CGPoint at = Point(command, "x", "y", bounds);
   if (ReadsFailed(command)) return false;
   if (HoldsButton(button)) return false;
   // The press counts for double clicks as a click does.
@@ -41,7 +44,9 @@ bool MouseUp(const Napi::Object& command) {
   if (!Coordinates(command, "x", "y")) return false;
   CGMouseButton button;
   if (!NamedProperty(command, "button", kButtons, button)) return false;
-  const CGPoint at = Point(command, "x", "y");
+  CGRect bounds;
+  if (!TargetBounds(command, bounds)) return false;
+  const CGPoint at = Point(command, "x", "y", bounds);
   if (ReadsFailed(command)) return false;
   int count = 1;
   if (!NoteButtonUp(button, count)) return false;

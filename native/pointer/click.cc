@@ -4,6 +4,7 @@
 
 #include "../handler.h"
 #include "coordinates.h"
+#include "displays.h"
 #include "mouse.h"
 #include "pointer.h"
 
@@ -52,7 +53,9 @@ bool Click(const Napi::Object& command) {
   if (!Coordinates(command, "x", "y")) return false;
   const bool right = IsRightButton(command);
   const double now = CFAbsoluteTimeGetCurrent();
-  const CGPoint at = Point(command, "x", "y");
+  CGRect bounds;
+  if (!TargetBounds(command, bounds)) return false;
+  const CGPoint at = Point(command, "x", "y", bounds);
   if (ReadsFailed(command)) return false;
   const int count = ClickState(now, at);
   if (right) {

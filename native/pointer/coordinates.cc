@@ -24,8 +24,7 @@ bool Coordinates(const Napi::Object& command, const char* horizontal, const char
   return IsFraction(fx) && IsFraction(fy);
 }
 
-CGPoint Point(const Napi::Object& command, const char* horizontal, const char* vertical) {
-  const CGRect bounds = CGDisplayBounds(CGMainDisplayID());
+CGPoint Point(const Napi::Object& command, const char* horizontal, const char* vertical, const CGRect& bounds) {
   const double fx = NumberProperty(command, horizontal, kNotAPosition);
   const double fy = NumberProperty(command, vertical, kNotAPosition);
   // A fraction of 1 is the last point of the display, not one past it.

@@ -3,6 +3,7 @@
 #ifndef KORVEL_PLATFORM_LINUX_BACKEND_H_
 #define KORVEL_PLATFORM_LINUX_BACKEND_H_
 
+#include "../common/displays.h"
 #include "../events.h"
 
 namespace korvel_linux {
@@ -21,6 +22,8 @@ struct Backend {
   bool (*trusted)();
   // The main display in the route's own coordinates; zero when unknown.
   CGRect (*main_display)();
+  // Every display, in the same coordinates; empty when unknown.
+  std::vector<korvel_platform::Display> (*displays)();
   void (*play)(const __CGEvent& event);
   // Whether every character of a text can be typed now, ready to type them
   // all; null where any can.

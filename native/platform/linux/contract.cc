@@ -1,5 +1,6 @@
 // The platform operations on Linux, played by the backend chosen for the
 // process; the handlers never learn which one it is.
+#include "../common/displays.h"
 #include "../events.h"
 #include "choice.h"
 
@@ -18,6 +19,11 @@ bool CanType(const std::vector<uint32_t>& code_points) {
 }
 
 void Teardown() { korvel_linux::TeardownAll(); }
+
+std::vector<Display> CurrentDisplays() {
+  const korvel_linux::Backend* backend = korvel_linux::ChosenBackend();
+  return backend != nullptr ? backend->displays() : std::vector<Display>{};
+}
 
 }  // namespace korvel_platform
 
@@ -39,9 +45,9 @@ Boolean AXIsProcessTrustedWithOptions(CFDictionaryRef options) {
   return Trusted(options != nullptr && options->prompt);
 }
 
-// One main display per session.
-CGDirectDisplayID CGMainDisplayID(void) { return 1; }
-CGRect CGDisplayBounds(CGDirectDisplayID) {
+CGDirectDisplayID CGMainDisplayID(void) { return korvel_platform::kMainDisplayID; }
+CGRect CGDisplayBounds(CGDirectDisplayID display) {
+  if (display != korvel_platform::kMainDisplayID) return korvel_platform::ListedDisplayBounds(display);
   const korvel_linux::Backend* backend = korvel_linux::ChosenBackend();
   return backend != nullptr ? backend->main_display() : CGRect{};
 }

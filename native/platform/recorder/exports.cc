@@ -2,6 +2,8 @@
 // controls under `platform`.
 #include <napi.h>
 
+#include <cmath>
+
 #include "../../input/face.h"
 #include "../events.h"
 #include "recorder.h"
@@ -42,7 +44,8 @@ Napi::Value Calls(const Napi::CallbackInfo& info) { return ToJavaScript(info.Env
 Napi::Value Posted(const Napi::CallbackInfo& info) { return ToJavaScript(info.Env(), korvel_recorder::Posted()); }
 
 Napi::Value Outstanding(const Napi::CallbackInfo& info) {
-  return Napi::Number::New(info.Env(), static_cast<double>(korvel_platform::LiveObjects()));
+  return Napi::Number::New(info.Env(),
+                           static_cast<double>(korvel_platform::LiveObjects() + korvel_recorder::LiveModes()));
 }
 
 Napi::Value Reset(const Napi::CallbackInfo& info) {
@@ -87,6 +90,55 @@ Napi::Value SetBounds(const Napi::CallbackInfo& info) {
   return info.Env().Undefined();
 }
 
+// A number property of a display entry; false (with the reason) when it
+// is not a finite number.
+bool DisplayNumber(const Napi::Object& entry, const char* name, double& value) {
+  const Napi::Value field = entry.Get(name);
+  if (field.Type() != napi_number) return false;
+  value = field.As<Napi::Number>().DoubleValue();
+  return std::isfinite(value);
+}
+
+bool ReadDisplay(const Napi::Value& value, korvel_recorder::Display& display) {
+  if (value.Type() != napi_object) return false;
+  const Napi::Object entry = value.As<Napi::Object>();
+  double id = 0;
+  const Napi::Value main = entry.Get("main");
+  if (!DisplayNumber(entry, "id", id) || id < 0 || id > 4294967295.0 || std::floor(id) != id) return false;
+  if (!DisplayNumber(entry, "x", display.x) || !DisplayNumber(entry, "y", display.y) ||
+      !DisplayNumber(entry, "width", display.width) || !DisplayNumber(entry, "height", display.height) ||
+      !DisplayNumber(entry, "scale", display.scale) || main.Type() != napi_boolean) {
+    return false;
+  }
+  display.id = static_cast<uint32_t>(id);
+  display.main = main.As<Napi::Boolean>().Value();
+  return display.width > 0 && display.height > 0 && display.scale > 0;
+}
+
+Napi::Value SetDisplays(const Napi::CallbackInfo& info) {
+  constexpr char kUsage[] =
+      "setDisplays(list) takes an array of { id, x, y, width, height, scale, main } with distinct whole-number ids, "
+      "positive sizes and scales, and exactly one main display";
+  if (info.Length() < 1 || !info[0].IsArray()) return Refuse(info, kUsage);
+  Napi::Array list = info[0].As<Napi::Array>();
+  std::vector<korvel_recorder::Display> displays;
+  int mains = 0;
+  for (uint32_t i = 0; i < list.Length(); ++i) {
+    korvel_recorder::Display display{};
+    const bool read = ReadDisplay(list.Get(i), display);
+    if (info.Env().IsExceptionPending()) return info.Env().Undefined();
+    if (!read) return Refuse(info, kUsage);
+    for (const auto& other : displays) {
+      if (other.id == display.id) return Refuse(info, kUsage);
+    }
+    mains += display.main ? 1 : 0;
+    displays.push_back(display);
+  }
+  if (mains != 1) return Refuse(info, kUsage);
+  korvel_recorder::SetDisplays(std::move(displays));
+  return info.Env().Undefined();
+}
+
 Napi::Value SetClock(const Napi::CallbackInfo& info) {
   if (info.Length() == 0 || info[0].IsUndefined()) {
     korvel_recorder::SetRealClock();
@@ -122,6 +174,7 @@ Napi::Object Init(Napi::Env env, Napi::Object exports) {
   platform.Set("reset", Napi::Function::New(env, Reset));
   platform.Set("setTrusted", Napi::Function::New(env, SetTrusted));
   platform.Set("setBounds", Napi::Function::New(env, SetBounds));
+  platform.Set("setDisplays", Napi::Function::New(env, SetDisplays));
   platform.Set("setClock", Napi::Function::New(env, SetClock));
   platform.Set("failCreates", Napi::Function::New(env, FailCreates));
   platform.Set("setRecording", Napi::Function::New(env, SetRecording));

@@ -1,10 +1,16 @@
 #include "recorder.h"
 
+#include <algorithm>
 #include <atomic>
 #include <deque>
 #include <mutex>
+#include <new>
 
 #include "../events.h"
+
+struct CGDisplayMode {
+  size_t pixel_width;
+};
 
 namespace korvel_recorder {
 namespace {
@@ -12,7 +18,8 @@ namespace {
 struct State {
   std::vector<Record> calls;
   std::vector<Record> posted;
-  CGRect bounds{{0, 0}, {800, 600}};
+  // The main display first.
+  std::vector<Display> displays{{1, 0, 0, 800, 600, 1, true}};
   bool fixed_clock = false;
   double clock = 0;
   std::deque<bool> failures;
@@ -26,6 +33,16 @@ bool Recording() { return recording.load(std::memory_order_relaxed); }
 // Read on every command and every create: kept out of the lock.
 std::atomic<bool> trusted{true};
 std::atomic<bool> failures_queued{false};
+std::atomic<long> live_modes{0};
+
+CGRect BoundsOf(const Display& display) { return CGRect{{display.x, display.y}, {display.width, display.height}}; }
+
+const Display* Find(CGDirectDisplayID id) {
+  for (const Display& display : state.displays) {
+    if (display.id == id) return &display;
+  }
+  return nullptr;
+}
 
 Field Number(const char* name, double value) { return Field(name, Field::Kind::Number, value); }
 
@@ -145,8 +162,20 @@ void SetTrusted(bool on) { trusted.store(on); }
 
 void SetBounds(double x, double y, double width, double height) {
   std::lock_guard<std::mutex> lock(mutex);
-  state.bounds = CGRect{{x, y}, {width, height}};
+  Display& main = state.displays.front();
+  main.x = x;
+  main.y = y;
+  main.width = width;
+  main.height = height;
 }
+
+void SetDisplays(std::vector<Display> displays) {
+  std::stable_partition(displays.begin(), displays.end(), [](const Display& display) { return display.main; });
+  std::lock_guard<std::mutex> lock(mutex);
+  state.displays = std::move(displays);
+}
+
+long LiveModes() { return live_modes.load(); }
 
 void SetFixedClock(double seconds) {
   std::lock_guard<std::mutex> lock(mutex);
@@ -219,13 +248,52 @@ Boolean AXIsProcessTrustedWithOptions(CFDictionaryRef options) {
 
 CGDirectDisplayID CGMainDisplayID(void) {
   korvel_recorder::AddOp("CGMainDisplayID");
-  return 1;
+  std::lock_guard<std::mutex> lock(korvel_recorder::mutex);
+  return korvel_recorder::state.displays.front().id;
 }
 
-CGRect CGDisplayBounds(CGDirectDisplayID) {
+// A display the stand-in does not have, as on the Mac: zero.
+CGRect CGDisplayBounds(CGDirectDisplayID display) {
   korvel_recorder::AddOp("CGDisplayBounds");
   std::lock_guard<std::mutex> lock(korvel_recorder::mutex);
-  return korvel_recorder::state.bounds;
+  const korvel_recorder::Display* found = korvel_recorder::Find(display);
+  return found != nullptr ? korvel_recorder::BoundsOf(*found) : CGRect{};
+}
+
+CGError CGGetActiveDisplayList(uint32_t maxDisplays, CGDirectDisplayID* activeDisplays, uint32_t* displayCount) {
+  korvel_recorder::AddOp("CGGetActiveDisplayList");
+  std::lock_guard<std::mutex> lock(korvel_recorder::mutex);
+  const auto& displays = korvel_recorder::state.displays;
+  uint32_t count = 0;
+  for (const korvel_recorder::Display& display : displays) {
+    if (activeDisplays != nullptr && count >= maxDisplays) break;
+    if (activeDisplays != nullptr) activeDisplays[count] = display.id;
+    ++count;
+  }
+  if (displayCount != nullptr) *displayCount = count;
+  return kCGErrorSuccess;
+}
+
+CGDisplayModeRef CGDisplayCopyDisplayMode(CGDirectDisplayID display) {
+  korvel_recorder::AddOp("CGDisplayCopyDisplayMode");
+  std::lock_guard<std::mutex> lock(korvel_recorder::mutex);
+  const korvel_recorder::Display* found = korvel_recorder::Find(display);
+  if (found == nullptr) return nullptr;
+  CGDisplayModeRef mode = new (std::nothrow) CGDisplayMode{static_cast<size_t>(found->width * found->scale + 0.5)};
+  if (mode != nullptr) ++korvel_recorder::live_modes;
+  return mode;
+}
+
+size_t CGDisplayModeGetPixelWidth(CGDisplayModeRef mode) {
+  korvel_recorder::AddOp("CGDisplayModeGetPixelWidth");
+  return mode != nullptr ? mode->pixel_width : 0;
+}
+
+void CGDisplayModeRelease(CGDisplayModeRef mode) {
+  korvel_recorder::AddOp("CGDisplayModeRelease");
+  if (mode == nullptr) return;
+  --korvel_recorder::live_modes;
+  delete mode;
 }
 
 CFAbsoluteTime CFAbsoluteTimeGetCurrent(void) {
@@ -236,3 +304,6 @@ CFAbsoluteTime CFAbsoluteTimeGetCurrent(void) {
 }
 
 }  // extern "C"
+
+// Display IDs are the displays' names, as on the Mac.
+size_t KorvelDisplayName(CGDirectDisplayID, char*, size_t) { return 0; }

@@ -4,6 +4,7 @@
 #ifndef KORVEL_PLATFORM_RECORDER_RECORDER_H_
 #define KORVEL_PLATFORM_RECORDER_RECORDER_H_
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,11 +26,25 @@ struct Field {
 
 using Record = std::vector<Field>;
 
+// One display of the stand-in, as a Mac has it: a display ID, its bounds in
+// points and its backing scale.
+struct Display {
+  uint32_t id;
+  double x, y, width, height;
+  double scale;
+  bool main;
+};
+
 std::vector<Record> Calls();
 std::vector<Record> Posted();
 void Reset();
 void SetTrusted(bool trusted);
+// The main display's bounds (the main one of the list keeps its ID).
 void SetBounds(double x, double y, double width, double height);
+// The displays, exactly one of them main.
+void SetDisplays(std::vector<Display> displays);
+// Display modes copied and not yet released.
+long LiveModes();
 void SetFixedClock(double seconds);
 void SetRealClock();
 void FailCreates(const std::vector<bool>& failures);

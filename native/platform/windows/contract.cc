@@ -1,6 +1,7 @@
 // The platform operations on Windows: trust is the input desktop within
 // reach (and input not refused since the last look), the main display is
 // the primary monitor, and posted events go out through SendInput.
+#include "../common/displays.h"
 #include "../events.h"
 #include "desktop.h"
 #include "input.h"
@@ -14,6 +15,7 @@ void Play(const __CGEvent& event) { korvel_windows::PlayEvent(event); }
 // Unicode input types any character, whatever the layout.
 bool CanType(const std::vector<uint32_t>&) { return true; }
 void Teardown() { korvel_windows::ReleaseEverything(); }
+std::vector<Display> CurrentDisplays() { return korvel_windows::Monitors(); }
 
 }  // namespace korvel_platform
 
@@ -28,8 +30,11 @@ Boolean AXIsProcessTrusted(void) {
 }
 Boolean AXIsProcessTrustedWithOptions(CFDictionaryRef) { return AXIsProcessTrusted(); }
 
-CGDirectDisplayID CGMainDisplayID(void) { return 1; }
-CGRect CGDisplayBounds(CGDirectDisplayID) { return korvel_windows::PrimaryMonitor(); }
+CGDirectDisplayID CGMainDisplayID(void) { return korvel_platform::kMainDisplayID; }
+CGRect CGDisplayBounds(CGDirectDisplayID display) {
+  return display == korvel_platform::kMainDisplayID ? korvel_windows::PrimaryMonitor()
+                                                    : korvel_platform::ListedDisplayBounds(display);
+}
 
 CFAbsoluteTime CFAbsoluteTimeGetCurrent(void) { return korvel_platform::AbsoluteTimeNow(); }
 

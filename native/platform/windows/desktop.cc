@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "../common/clock.h"
 #include "locked.h"
@@ -35,6 +37,7 @@ constexpr double kDesktopSeconds = 0.25;
 
 struct Geometry {
   CGRect primary{};
+  std::vector<korvel_platform::Display> monitors;
   double left = 0;
   double top = 0;
   double width = 1;
@@ -47,17 +50,56 @@ double geometry_read_at = -kGeometrySeconds;
 bool desktop_reachable = false;
 double desktop_checked_at = -kDesktopSeconds;
 
+using GetDpiForMonitorFunction = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
+constexpr int kEffectiveDpi = 0;  // MDT_EFFECTIVE_DPI
+constexpr double kStandardDpi = 96;
+
+// shcore's, from Windows 8.1; without it every monitor is at 1.
+GetDpiForMonitorFunction DpiForMonitor() {
+  static const auto function = [] {
+    HMODULE shcore = LoadLibraryW(L"shcore.dll");
+    return shcore != nullptr ? reinterpret_cast<GetDpiForMonitorFunction>(
+                                   reinterpret_cast<void*>(GetProcAddress(shcore, "GetDpiForMonitor")))
+                             : nullptr;
+  }();
+  return function;
+}
+
+std::string Utf8(const wchar_t* text) {
+  char buffer[3 * CCHDEVICENAME + 1];
+  const int length = WideCharToMultiByte(CP_UTF8, 0, text, -1, buffer, sizeof buffer, nullptr, nullptr);
+  return length > 1 ? std::string(buffer, static_cast<size_t>(length - 1)) : std::string();
+}
+
+CGRect RectOf(const RECT& r) {
+  return CGRect{{static_cast<double>(r.left), static_cast<double>(r.top)},
+                {static_cast<double>(r.right - r.left), static_cast<double>(r.bottom - r.top)}};
+}
+
+BOOL CALLBACK AddMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM list) {
+  MONITORINFOEXW info{};
+  info.cbSize = sizeof info;
+  if (!GetMonitorInfoW(monitor, &info)) return TRUE;
+  korvel_platform::Display display;
+  display.name = Utf8(info.szDevice);
+  display.bounds = RectOf(info.rcMonitor);
+  display.main = (info.dwFlags & MONITORINFOF_PRIMARY) != 0;
+  UINT dpi_x = 0, dpi_y = 0;
+  if (const GetDpiForMonitorFunction dpi = DpiForMonitor()) {
+    if (dpi(monitor, kEffectiveDpi, &dpi_x, &dpi_y) == S_OK && dpi_x > 0) display.scale = dpi_x / kStandardDpi;
+  }
+  reinterpret_cast<std::vector<korvel_platform::Display>*>(list)->push_back(std::move(display));
+  return TRUE;
+}
+
 Geometry ReadGeometry() {
   const PhysicalPixels physical;
   Geometry read;
   MONITORINFO info{};
   info.cbSize = sizeof info;
   const HMONITOR primary = MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
-  if (primary != nullptr && GetMonitorInfoW(primary, &info)) {
-    const RECT& r = info.rcMonitor;
-    read.primary = CGRect{{static_cast<double>(r.left), static_cast<double>(r.top)},
-                          {static_cast<double>(r.right - r.left), static_cast<double>(r.bottom - r.top)}};
-  }
+  if (primary != nullptr && GetMonitorInfoW(primary, &info)) read.primary = RectOf(info.rcMonitor);
+  EnumDisplayMonitors(nullptr, nullptr, AddMonitor, reinterpret_cast<LPARAM>(&read.monitors));
   read.left = GetSystemMetrics(SM_XVIRTUALSCREEN);
   read.top = GetSystemMetrics(SM_YVIRTUALSCREEN);
   read.width = std::max(1, GetSystemMetrics(SM_CXVIRTUALSCREEN));
@@ -101,6 +143,8 @@ bool InputDesktopReachable() {
 }
 
 CGRect PrimaryMonitor() { return CurrentGeometry().primary; }
+
+std::vector<korvel_platform::Display> Monitors() { return CurrentGeometry().monitors; }
 
 Normalized NormalizedPixel(CGPoint point) {
   const Geometry desktop = CurrentGeometry();

@@ -5,6 +5,9 @@
 
 #include <cstdint>
 
+#include <vector>
+
+#include "../common/displays.h"
 #include "../platform.h"
 
 namespace korvel_windows {
@@ -32,6 +35,10 @@ bool InputDesktopReachable();
 // whatever DPI awareness the host process has; read again within a second
 // of a display change.
 CGRect PrimaryMonitor();
+
+// Every monitor, in the same pixels and coordinates, by its device name
+// (\\.\DISPLAY1), at its effective DPI's scale; read with the primary.
+std::vector<korvel_platform::Display> Monitors();
 
 // The 0-65535 coordinates over the virtual desktop that land on the pixel
 // nearest to `point`.

@@ -1,6 +1,8 @@
 #include "bounds.h"
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "connection.h"
 
@@ -11,13 +13,49 @@ namespace {
 // by hand (xrandr --setmonitor): those are picked up within this time.
 constexpr double kBoundsLifetimeSeconds = 1;
 
+struct Layout {
+  CGRect main{};
+  std::vector<korvel_platform::Display> displays;
+};
+
 bool bounds_known = false;
 double bounds_read_at = 0;
-CGRect bounds{};
+Layout layout;
 
 CGRect Rect(int x, int y, unsigned width, unsigned height) {
   return CGRect{{static_cast<double>(x), static_cast<double>(y)},
                 {static_cast<double>(width), static_cast<double>(height)}};
+}
+
+std::string AtomName(xcb_atom_t atom) {
+  const XcbLibrary& xcb = Xcb();
+  auto* reply = static_cast<xcb_get_atom_name_reply_t*>(Await(xcb.xcb_get_atom_name(Server().connection, atom)));
+  if (reply == nullptr) return {};
+  std::string name(xcb.xcb_get_atom_name_name(reply), static_cast<size_t>(xcb.xcb_get_atom_name_name_length(reply)));
+  std::free(reply);
+  return name;
+}
+
+// Every RandR monitor, set by hand or not; the primary one marked main.
+std::vector<korvel_platform::Display> Monitors() {
+  const XcbLibrary& xcb = Xcb();
+  std::vector<korvel_platform::Display> monitors;
+  if (!Server().monitors) return monitors;
+  auto* reply = static_cast<xcb_randr_get_monitors_reply_t*>(
+      Await(xcb.xcb_randr_get_monitors(Server().connection, Server().root, 1)));
+  if (reply == nullptr) return monitors;
+  std::vector<xcb_atom_t> names;
+  for (xcb_randr_monitor_info_iterator_t it = xcb.xcb_randr_get_monitors_monitors_iterator(reply); it.rem > 0;
+       xcb.xcb_randr_monitor_info_next(&it)) {
+    korvel_platform::Display monitor;
+    monitor.bounds = Rect(it.data->x, it.data->y, it.data->width, it.data->height);
+    monitor.main = it.data->primary != 0;
+    monitors.push_back(monitor);
+    names.push_back(it.data->name);
+  }
+  std::free(reply);
+  for (size_t i = 0; i < monitors.size(); ++i) monitors[i].name = AtomName(names[i]);
+  return monitors;
 }
 
 bool PrimaryOutputBounds(CGRect& bounds) {
@@ -43,64 +81,71 @@ bool PrimaryOutputBounds(CGRect& bounds) {
   return shown;
 }
 
-CGRect QueryBounds() {
+// The main display: the primary monitor, else the primary output, else the
+// first monitor, else the whole root window; every monitor beside it.
+Layout QueryLayout() {
   const XcbLibrary& xcb = Xcb();
-  bool have_first = false;
-  CGRect first{};
-  if (Server().monitors) {
-    auto* reply = static_cast<xcb_randr_get_monitors_reply_t*>(
-        Await(xcb.xcb_randr_get_monitors(Server().connection, Server().root, 1)));
-    if (reply != nullptr) {
-      bool found = false;
-      CGRect primary{};
-      for (xcb_randr_monitor_info_iterator_t it = xcb.xcb_randr_get_monitors_monitors_iterator(reply);
-           it.rem > 0 && !found; xcb.xcb_randr_monitor_info_next(&it)) {
-        const CGRect rect = Rect(it.data->x, it.data->y, it.data->width, it.data->height);
-        if (it.data->primary) {
-          primary = rect;
-          found = true;
-        } else if (!have_first) {
-          first = rect;
-          have_first = true;
-        }
-      }
-      std::free(reply);
-      if (found) return primary;
+  Layout read;
+  read.displays = Monitors();
+  for (const korvel_platform::Display& monitor : read.displays) {
+    if (monitor.main) {
+      read.main = monitor.bounds;
+      return read;
     }
   }
   CGRect output{};
   if (Server().connection != nullptr && Server().primary_output && PrimaryOutputBounds(output)) {
-    return output;
+    read.main = output;
+  } else if (!read.displays.empty()) {
+    read.main = read.displays.front().bounds;
+  } else if (Server().connection != nullptr) {
+    auto* root =
+        static_cast<xcb_get_geometry_reply_t*>(Await(xcb.xcb_get_geometry(Server().connection, Server().root)));
+    if (root == nullptr) return read;
+    read.main = Rect(0, 0, root->width, root->height);
+    std::free(root);
+    // Without monitors, the screen is the one display.
+    read.displays.push_back({"screen", read.main, 1, true});
+    return read;
   }
-  if (have_first) return first;
-  if (Server().connection == nullptr) return CGRect{};
-  auto* root = static_cast<xcb_get_geometry_reply_t*>(Await(xcb.xcb_get_geometry(Server().connection, Server().root)));
-  if (root == nullptr) return CGRect{};
-  const CGRect whole = Rect(0, 0, root->width, root->height);
-  std::free(root);
-  return whole;
+  for (korvel_platform::Display& monitor : read.displays) {
+    if (monitor.bounds.origin.x == read.main.origin.x && monitor.bounds.origin.y == read.main.origin.y &&
+        monitor.bounds.size.width == read.main.size.width && monitor.bounds.size.height == read.main.size.height) {
+      monitor.main = true;
+      break;
+    }
+  }
+  return read;
+}
+
+// Kept between commands, read again as MainDisplay says.
+const Layout& CurrentLayout() {
+  const double now = Now();
+  if (!bounds_known || now - bounds_read_at > kBoundsLifetimeSeconds) {
+    Layout read = QueryLayout();
+    if (Server().connection == nullptr) {
+      layout = Layout{};
+      return layout;
+    }
+    layout = std::move(read);
+    bounds_known = true;
+    bounds_read_at = now;
+  }
+  return layout;
 }
 
 }  // namespace
 
-CGRect MainDisplay() {
-  const double now = Now();
-  if (!bounds_known || now - bounds_read_at > kBoundsLifetimeSeconds) {
-    const CGRect read = QueryBounds();
-    if (Server().connection == nullptr) return CGRect{};
-    bounds = read;
-    bounds_known = true;
-    bounds_read_at = now;
-  }
-  return bounds;
-}
+CGRect MainDisplay() { return CurrentLayout().main; }
+
+std::vector<korvel_platform::Display> Displays() { return CurrentLayout().displays; }
 
 void BoundsChanged() { bounds_known = false; }
 
 void ForgetBounds() {
   bounds_known = false;
   bounds_read_at = 0;
-  bounds = CGRect{};
+  layout = Layout{};
 }
 
 }  // namespace korvel_x11

@@ -38,6 +38,9 @@ namespace korvel_x11 {
   X(xcb_change_keyboard_mapping)      \
   X(xcb_create_window)                \
   X(xcb_intern_atom)                  \
+  X(xcb_get_atom_name)                \
+  X(xcb_get_atom_name_name)           \
+  X(xcb_get_atom_name_name_length)    \
   X(xcb_change_property)              \
   X(xcb_delete_property)              \
   X(xcb_get_property)                 \

@@ -93,6 +93,12 @@ CGRect MainDisplayBounds() {
   return MainDisplay();
 }
 
+std::vector<korvel_platform::Display> DisplayList() {
+  std::lock_guard<std::mutex> lock(mutex);
+  if (!ConnectedAndJoined()) return {};
+  return Displays();
+}
+
 // Plays one event through XTest and flushes it.
 void PlayEvent(const __CGEvent& event) {
   std::lock_guard<std::mutex> lock(mutex);
@@ -138,6 +144,7 @@ const Backend& X11Backend() {
                                   korvel_x11::Trusted,
                                   korvel_x11::Trusted,
                                   korvel_x11::MainDisplayBounds,
+                                  korvel_x11::DisplayList,
                                   korvel_x11::PlayEvent,
                                   korvel_x11::CanType,
                                   korvel_x11::Teardown};

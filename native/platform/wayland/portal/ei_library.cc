@@ -5,7 +5,14 @@
 namespace korvel_portal {
 
 const EiLibrary& Libei() {
-  static const EiLibrary library = KORVEL_LOAD_LIBRARY(EiLibrary, "libei.so.1", KORVEL_EI_CALLS);
+  static const EiLibrary library = [] {
+    EiLibrary loaded = KORVEL_LOAD_LIBRARY(EiLibrary, "libei.so.1", KORVEL_EI_CALLS);
+    // The same handle again: the library stays loaded for the process.
+    void* handle = korvel_platform::OpenLibrary("libei.so.1");
+    korvel_platform::Resolve(handle, "ei_region_get_physical_scale", loaded.ei_region_get_physical_scale);
+    korvel_platform::Resolve(handle, "ei_region_get_mapping_id", loaded.ei_region_get_mapping_id);
+    return loaded;
+  }();
   return library;
 }
 

@@ -83,6 +83,10 @@ constexpr int32_t kEiDetent = 120;
 struct EiLibrary {
   KORVEL_EI_CALLS(KORVEL_CALL_POINTER)
   bool complete = false;
+  // Newer calls, used where the library has them (null where not): a
+  // region's scale and the name it shares with its screencast stream.
+  double (*ei_region_get_physical_scale)(EiRegion* region) = nullptr;
+  const char* (*ei_region_get_mapping_id)(EiRegion* region) = nullptr;
 };
 
 // Loaded on first use and kept for the life of the process.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "../../common/clock.h"
@@ -198,19 +199,34 @@ bool EisReady() {
          DeviceWith(kEiKeyboard) != nullptr;
 }
 
-CGRect EisMainRegion() {
+std::vector<korvel_platform::Display> EisRegions() {
+  std::vector<korvel_platform::Display> regions;
   EiDevice* pointer = DeviceWith(kEiPointerAbsolute);
-  if (pointer == nullptr) return CGRect{};
+  if (pointer == nullptr) return regions;
   const EiLibrary& ei = Libei();
-  CGRect first{};
+  bool main_found = false;
   for (size_t i = 0; EiRegion* region = ei.ei_device_get_region(pointer, i); ++i) {
-    const CGRect bounds = {
+    korvel_platform::Display display;
+    display.bounds = {
         {static_cast<CGFloat>(ei.ei_region_get_x(region)), static_cast<CGFloat>(ei.ei_region_get_y(region))},
         {static_cast<CGFloat>(ei.ei_region_get_width(region)), static_cast<CGFloat>(ei.ei_region_get_height(region))}};
-    if (bounds.origin.x == 0 && bounds.origin.y == 0) return bounds;
-    if (i == 0) first = bounds;
+    const char* mapping = ei.ei_region_get_mapping_id != nullptr ? ei.ei_region_get_mapping_id(region) : nullptr;
+    display.name = mapping != nullptr && mapping[0] != '\0' ? mapping : "region-" + std::to_string(i);
+    if (ei.ei_region_get_physical_scale != nullptr) display.scale = ei.ei_region_get_physical_scale(region);
+    if (!(display.scale > 0)) display.scale = 1;
+    display.main = !main_found && display.bounds.origin.x == 0 && display.bounds.origin.y == 0;
+    main_found = main_found || display.main;
+    regions.push_back(std::move(display));
   }
-  return first;
+  if (!main_found && !regions.empty()) regions.front().main = true;
+  return regions;
+}
+
+CGRect EisMainRegion() {
+  for (const korvel_platform::Display& region : EisRegions()) {
+    if (region.main) return region.bounds;
+  }
+  return CGRect{};
 }
 
 const EisKeymap& EisKeymapNow() { return context.keyboard; }

@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <string>
 
+#include <vector>
+
+#include "../../common/displays.h"
 #include "../../route.h"
 
 namespace korvel_portal {
@@ -30,6 +33,10 @@ bool EisReady();
 
 // The region at the layout's origin, else the first; zero when none.
 CGRect EisMainRegion();
+// Every region of the pointer, one per monitor: by its mapping ID where the
+// server gives one ("region-N" by its place where not), with its scale,
+// the main one marked.
+std::vector<korvel_platform::Display> EisRegions();
 
 const EisKeymap& EisKeymapNow();
 

@@ -83,6 +83,11 @@ CGRect MainDisplayBounds() {
   return InputReady() ? EisMainRegion() : CGRect{};
 }
 
+std::vector<korvel_platform::Display> DisplayList() {
+  std::lock_guard<std::mutex> lock(mutex);
+  return InputReady() ? EisRegions() : std::vector<korvel_platform::Display>{};
+}
+
 void PlayEvent(const __CGEvent& event) {
   std::lock_guard<std::mutex> lock(mutex);
   if (!InputReady()) return;
@@ -113,6 +118,7 @@ const Backend& PortalBackend() {
                                   korvel_portal::Ask,
                                   korvel_portal::Trusted,
                                   korvel_portal::MainDisplayBounds,
+                                  korvel_portal::DisplayList,
                                   korvel_portal::PlayEvent,
                                   korvel_portal::CanType,
                                   korvel_portal::Teardown};

@@ -134,21 +134,26 @@ void LogicalSizeEvent(void* data, Proxy*, int32_t width, int32_t height) {
   output->bounds.size = CGSize{static_cast<double>(width), static_cast<double>(height)};
 }
 void XdgDoneEvent(void*, Proxy*) {}
-void XdgNameEvent(void*, Proxy*, const char*) {}
+void XdgNameEvent(void* data, Proxy*, const char* name) {
+  if (name != nullptr) static_cast<Output*>(data)->label = name;
+}
+void XdgDescriptionEvent(void*, Proxy*, const char*) {}
 struct XdgOutputListener {
   decltype(&LogicalPositionEvent) logical_position;
   decltype(&LogicalSizeEvent) logical_size;
   decltype(&XdgDoneEvent) done;
   decltype(&XdgNameEvent) name;
-  decltype(&XdgNameEvent) description;
+  decltype(&XdgDescriptionEvent) description;
 };
 constexpr XdgOutputListener kXdgOutputListener = {LogicalPositionEvent, LogicalSizeEvent, XdgDoneEvent, XdgNameEvent,
-                                                  XdgNameEvent};
+                                                  XdgDescriptionEvent};
 
 void WatchLogicalPlace(Output& output) {
   if (connection.output_manager == nullptr || output.xdg_output != nullptr) return;
-  output.xdg_output = Create(connection.output_manager, output_manager::kGetOutput, WlrootsProtocols().output, 1,
-                             {korvel_wayland::NewObject(), korvel_wayland::Object(output.output)});
+  // At the manager's version: the name comes from version 2 on.
+  output.xdg_output =
+      Create(connection.output_manager, output_manager::kGetOutput, WlrootsProtocols().output,
+             connection.output_manager_version, {korvel_wayland::NewObject(), korvel_wayland::Object(output.output)});
   if (output.xdg_output != nullptr) Listen(output.xdg_output, kXdgOutputListener, &output);
 }
 
@@ -179,7 +184,8 @@ void GlobalEvent(void*, Proxy* registry, uint32_t name, const char* interface, u
   } else if (std::strcmp(interface, protocols.keyboard_manager->name) == 0) {
     connection.keyboard_manager = Bind(registry, name, protocols.keyboard_manager, 1);
   } else if (std::strcmp(interface, protocols.output_manager->name) == 0) {
-    connection.output_manager = Bind(registry, name, protocols.output_manager, std::min(version, 3u));
+    connection.output_manager_version = std::min(version, 3u);
+    connection.output_manager = Bind(registry, name, protocols.output_manager, connection.output_manager_version);
     for (auto& output : connection.outputs) WatchLogicalPlace(*output);
   }
 }
@@ -324,6 +330,22 @@ CGRect LayoutBounds() {
     any = true;
   }
   return CGRect{{left, top}, {right - left, bottom - top}};
+}
+
+std::vector<korvel_platform::Display> Outputs() {
+  std::vector<korvel_platform::Display> outputs;
+  const Output* main = MainOutput();
+  for (const auto& output : connection.outputs) {
+    const CGRect bounds = BoundsOf(*output);
+    if (bounds.size.width <= 0 || bounds.size.height <= 0) continue;
+    korvel_platform::Display display;
+    display.name = output->label.empty() ? "output-" + std::to_string(output->name) : output->label;
+    display.bounds = bounds;
+    display.scale = output->mode_width > 0 ? output->mode_width / bounds.size.width : output->scale;
+    display.main = output.get() == main;
+    outputs.push_back(std::move(display));
+  }
+  return outputs;
 }
 
 }  // namespace korvel_wlroots

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../../common/displays.h"
 #include "../../events.h"
 #include "../../linux/xkb.h"
 #include "../client.h"
@@ -29,6 +30,7 @@ struct Output {
   CGRect bounds{};
   // From wl_output, for a compositor without xdg-output.
   int32_t x = 0, y = 0, mode_width = 0, mode_height = 0, scale = 1;
+  std::string label;  // the compositor's name for it (xdg-output 2)
 };
 
 struct Connection {
@@ -40,6 +42,7 @@ struct Connection {
   uint32_t pointer_manager_version = 0;
   Proxy* keyboard_manager = nullptr;
   Proxy* output_manager = nullptr;
+  uint32_t output_manager_version = 0;
   std::vector<std::unique_ptr<Output>> outputs;  // in the registry's order
   // The seat's keymap, as the person's own keyboard has it; empty until the
   // seat has told one that is a whole keyboard's layout, not ours.
@@ -91,6 +94,9 @@ CGRect BoundsOf(const Output& output);
 const Output* MainOutput();
 // The extent of every output together.
 CGRect LayoutBounds();
+// Every output with a place in the layout: its name, logical bounds, scale
+// (its mode's pixels per logical pixel) and whether it is the main one.
+std::vector<korvel_platform::Display> Outputs();
 
 }  // namespace korvel_wlroots
 

@@ -32,6 +32,10 @@ constexpr size_t kRequestBytes = 28;  // the largest pointer request
 struct VirtualPointer {
   Proxy* pointer = nullptr;
   Proxy* output = nullptr;
+  // Set once a position lies off the main output: from then on the pointer
+  // spans the whole layout, so that no later move remakes it (a remade
+  // pointer lets go of its buttons, and a drag across displays would end).
+  bool whole_layout = false;
   korvel_platform::HeldInput held_buttons;  // evdev codes
 } ours;
 
@@ -59,6 +63,12 @@ void SendButton(uint32_t button, bool down) {
   Frame();
 }
 
+// On the area's points, its last one included.
+bool Within(CGPoint point, const CGRect& area) {
+  return point.x >= area.origin.x && point.y >= area.origin.y && point.x <= area.origin.x + area.size.width - 1 &&
+         point.y <= area.origin.y + area.size.height - 1;
+}
+
 uint32_t AxisPosition(double coordinate, double origin, double length) {
   return static_cast<uint32_t>(std::clamp(std::nearbyint((coordinate - origin) * kSteps), 0.0, length * kSteps));
 }
@@ -69,7 +79,8 @@ bool PointerReady() {
   // On the main display where the compositor can map a pointer to one
   // output; else over the whole layout.
   const Output* main = MainOutput();
-  Proxy* wanted = connection.pointer_manager_version >= 2 && main != nullptr ? main->output : nullptr;
+  Proxy* wanted =
+      connection.pointer_manager_version >= 2 && main != nullptr && !ours.whole_layout ? main->output : nullptr;
   if (ours.pointer != nullptr && ours.output == wanted) return true;
   if (ours.pointer != nullptr) {
     ReleaseButtons();
@@ -87,7 +98,12 @@ bool PointerReady() {
 }
 
 void MovePointer(CGPoint point) {
-  const CGRect area = PointerArea();
+  CGRect area = PointerArea();
+  if (ours.output != nullptr && !Within(point, area)) {
+    ours.whole_layout = true;
+    if (!PointerReady()) return;
+    area = PointerArea();
+  }
   if (area.size.width <= 0 || area.size.height <= 0) return;
   if (!RoomForRequest()) return;
   Send(ours.pointer, pointer::kMotionAbsolute,

@@ -65,6 +65,12 @@ CGRect MainDisplayBounds() {
   return main != nullptr ? BoundsOf(*main) : CGRect{};
 }
 
+std::vector<korvel_platform::Display> DisplayList() {
+  std::lock_guard<std::mutex> lock(mutex);
+  if (!DevicesReady()) return {};
+  return Outputs();
+}
+
 void PlayEvent(const __CGEvent& event) {
   std::lock_guard<std::mutex> lock(mutex);
   if (!DevicesReady()) return;
@@ -93,6 +99,7 @@ const Backend& WlrootsBackend() {
                                   korvel_wlroots::Trusted,
                                   korvel_wlroots::Trusted,
                                   korvel_wlroots::MainDisplayBounds,
+                                  korvel_wlroots::DisplayList,
                                   korvel_wlroots::PlayEvent,
                                   nullptr,
                                   korvel_wlroots::Teardown};

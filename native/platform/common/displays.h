@@ -1,0 +1,34 @@
+// The displays where the platform layer is ours (Linux, Windows), as the
+// backend knows them, behind the Mac's display list: the main display is
+// ID 1, as CGMainDisplayID says, the others 2 and up in the backend's order.
+#ifndef KORVEL_PLATFORM_COMMON_DISPLAYS_H_
+#define KORVEL_PLATFORM_COMMON_DISPLAYS_H_
+
+#include <string>
+#include <vector>
+
+#include "../platform.h"
+
+namespace korvel_platform {
+
+constexpr CGDirectDisplayID kMainDisplayID = 1;
+
+struct Display {
+  std::string name;  // the system's own
+  CGRect bounds{};   // in the space the backend posts in
+  double scale = 1;  // physical pixels per unit of `bounds`
+  bool main = false;
+};
+
+// Provided by each backend: the displays now, the main one among them;
+// empty when none can be known.
+std::vector<Display> CurrentDisplays();
+
+// The bounds of a display other than the main one, from the list the
+// thread last read with CGGetActiveDisplayList; zero when it has none by
+// that ID.
+CGRect ListedDisplayBounds(CGDirectDisplayID display);
+
+}  // namespace korvel_platform
+
+#endif  // KORVEL_PLATFORM_COMMON_DISPLAYS_H_
