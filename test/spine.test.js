@@ -2,19 +2,15 @@
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const path = require('node:path');
-const {spawnSync} = require('node:child_process');
-const {addon, platform, MESSAGE, fresh, isModuleError, assertRefused, carry, ops} = require('./recorder');
+const { spawnSync } = require('node:child_process');
+const { addon, platform, MESSAGE, fresh, isModuleError, assertRefused, carry, ops } = require('./recorder');
 
 const release = path.join(__dirname, '..', 'native', 'build', 'Release');
-const move = {
-  type: 'move',
-  x: 0.5,
-  y: 0.5
-};
+const move = { type: 'move', x: 0.5, y: 0.5 };
 
 test('registration attaches the four functions to the very exports object', () => {
   for (const file of ['korvel_input.node', 'korvel_input_recorder.node']) {
-    const module = {exports: {}};
+    const module = { exports: {} };
     const given = module.exports;
     process.dlopen(module, path.join(release, file));
     assert.equal(module.exports, given);
@@ -28,10 +24,8 @@ test('registration attaches the four functions to the very exports object', () =
 
 test('both modules export exactly the two entry points, targeting Node-API 8', (t) => {
   for (const file of ['korvel_input.node', 'korvel_input_recorder.node']) {
-    const nm = spawnSync('nm', ['-D', '--defined-only', path.join(release, file)], {encoding: 'utf8'});
-    const code = spawnSync(
-        'objdump', ['-d', '--disassemble=node_api_module_get_api_version_v1', path.join(release, file)],
-        {encoding: 'utf8'});
+    const nm = spawnSync('nm', ['-D', '--defined-only', path.join(release, file)], { encoding: 'utf8' });
+    const code = spawnSync('objdump', ['-d', '--disassemble=node_api_module_get_api_version_v1', path.join(release, file)], { encoding: 'utf8' });
     if (nm.status !== 0 || code.status !== 0) {
       t.diagnostic('binutils are not available: entry points not read');
       continue;
@@ -51,9 +45,9 @@ test('prepare asks with the prompt, releases its dictionary and mirrors trust', 
       platform.setTrusted(trusted);
       assert.equal(addon.prepare(...args), trusted);
       assert.deepEqual(platform.calls(), [
-        {op: 'CFDictionaryCreate'},
-        {op: 'AXIsProcessTrustedWithOptions', prompt: true},
-        {op: 'CFRelease'},
+        { op: 'CFDictionaryCreate' },
+        { op: 'AXIsProcessTrustedWithOptions', prompt: true },
+        { op: 'CFRelease' },
       ]);
       assert.equal(platform.outstanding(), 0);
     }
@@ -67,8 +61,8 @@ test('prepare without its dictionary still answers the trust, releasing nothing'
     platform.failCreates([true]);
     assert.equal(addon.prepare(), trusted);
     assert.deepEqual(platform.calls(), [
-      {op: 'CFDictionaryCreate', failed: true},
-      {op: 'AXIsProcessTrustedWithOptions', prompt: false},
+      { op: 'CFDictionaryCreate', failed: true },
+      { op: 'AXIsProcessTrustedWithOptions', prompt: false },
     ]);
     assert.equal(platform.outstanding(), 0);
   }
@@ -93,16 +87,14 @@ test('every enable call replaces the switch; only a lone true switches on', () =
     [[null], false],
     [[undefined], false],
     [[{}], false],
-    [[new Boolean(true)], false],  // eslint-disable-line no-new-wrappers
+    [[new Boolean(true)], false], // eslint-disable-line no-new-wrappers
     [[true, true], false],
   ];
   for (const [args, on] of cases) {
     fresh();
     assert.equal(addon.enable(...args), undefined);
-    if (on)
-      carry(move);
-    else
-      assertRefused(move);
+    if (on) carry(move);
+    else assertRefused(move);
   }
 });
 
@@ -110,14 +102,7 @@ test('switched off: nothing is read, no trust is asked, nothing posted', () => {
   fresh();
   addon.enable(false);
   let read = false;
-  const command = {
-    get type() {
-      read = true;
-      return 'move';
-    },
-    x: 0.5,
-    y: 0.5
-  };
+  const command = { get type() { read = true; return 'move'; }, x: 0.5, y: 0.5 };
   assertRefused(command);
   assert.equal(read, false);
   assert.deepEqual(platform.calls(), []);
@@ -139,7 +124,7 @@ test('trust is asked afresh on every command and withdrawing it refuses all', ()
   carry(move);
   assert.equal(ops().filter((op) => op === 'AXIsProcessTrusted').length, 2);
   platform.setTrusted(false);
-  for (const command of [move, {type: 'text', text: 'a'}, {type: 'key', key: 'a'}]) {
+  for (const command of [move, { type: 'text', text: 'a' }, { type: 'key', key: 'a' }]) {
     assertRefused(command);
   }
   platform.setTrusted(true);
@@ -148,15 +133,13 @@ test('trust is asked afresh on every command and withdrawing it refuses all', ()
 
 test('type selects a command only by its exact bytes', () => {
   fresh();
-  const refused = [
-    'Move', 'MOVE', ' move', 'move ', 'mov', 'moves', 'move\0', '', 4, null, undefined, new String('move')
-  ];  // eslint-disable-line no-new-wrappers
-  for (const type of refused) assertRefused({type, x: 0.5, y: 0.5});
-  assertRefused({x: 0.5, y: 0.5});
+  const refused = ['Move', 'MOVE', ' move', 'move ', 'mov', 'moves', 'move\0', '', 4, null, undefined, new String('move')]; // eslint-disable-line no-new-wrappers
+  for (const type of refused) assertRefused({ type, x: 0.5, y: 0.5 });
+  assertRefused({ x: 0.5, y: 0.5 });
   assertRefused([0.5, 0.5]);
-  const fn = function() {};
+  const fn = function () {};
   Object.assign(fn, move);
-  assert.deepEqual(carry(fn), carry({...move}));
+  assert.deepEqual(carry(fn), carry({ ...move }));
   const inherited = Object.create(move);
   assert.equal(carry(inherited).length, 1);
 });
@@ -165,7 +148,7 @@ test('the failure is an Error with exactly the fixed message and no code', () =>
   fresh();
   let caught;
   try {
-    addon.event({type: 'nothing'});
+    addon.event({ type: 'nothing' });
   } catch (error) {
     caught = error;
   }
@@ -178,13 +161,7 @@ test('the failure is an Error with exactly the fixed message and no code', () =>
 test('a throwing getter on type reaches the caller as itself', () => {
   fresh();
   const boom = new RangeError('getter');
-  assert.throws(
-      () => addon.event({
-        get type() {
-          throw boom;
-        }
-      }),
-      (error) => error === boom);
+  assert.throws(() => addon.event({ get type() { throw boom; } }), (error) => error === boom);
   assert.deepEqual(platform.posted(), []);
   carry(move);
 });
