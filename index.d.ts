@@ -3,14 +3,46 @@
 /** A position is a fraction of the main display on each axis, 0 to 1. */
 export type Fraction = number;
 
+/**
+ * The display a positional command's fractions are of: the `id` of one of
+ * `displays()`, or "all" for the bounding box of every display. Without
+ * it, the main display. An id no display has now refuses the command.
+ */
+export type DisplayChoice = number | string;
+
+/** One display as the system has it now (see `displays()`). */
+export interface DisplayInfo {
+  /**
+   * What the system calls the display: on macOS its display ID (a number,
+   * the `id` Electron's `screen` reports); on Windows the monitor's device
+   * name (`\\.\DISPLAY1`); on X11 the RandR monitor's name; on a
+   * wlroots compositor the output's name; on the portal route the region's
+   * mapping id, else "region-N".
+   */
+  id: number | string;
+  /** Where it is, in the space positions are posted in: points on macOS, physical pixels on Windows, logical pixels on Wayland, pixels on X11. */
+  x: number;
+  y: number;
+  width: number;
+  height: number;
+  /** Its backing scale: physical pixels per unit of the above. */
+  scale: number;
+  /** The main display, which commands without a `display` use. */
+  main: boolean;
+}
+
 export interface MoveCommand {
   type: 'move';
+  /** The display the fractions are of; the main one when left out. */
+  display?: DisplayChoice;
   x: Fraction;
   y: Fraction;
 }
 
 export interface ClickCommand {
   type: 'click';
+  /** The display the fractions are of; the main one when left out. */
+  display?: DisplayChoice;
   x: Fraction;
   y: Fraction;
   /** "right" for the right button; anything else clicks the left one. */
@@ -19,6 +51,8 @@ export interface ClickCommand {
 
 export interface DragCommand {
   type: 'drag';
+  /** The display the fractions are of; the main one when left out. */
+  display?: DisplayChoice;
   x: Fraction;
   y: Fraction;
   x2: Fraction;
@@ -27,6 +61,8 @@ export interface DragCommand {
 
 export interface ScrollCommand {
   type: 'scroll';
+  /** The display the fractions are of; the main one when left out. */
+  display?: DisplayChoice;
   x: Fraction;
   y: Fraction;
   /** Lines, -10 to 10: positive scrolls the page down. Defaults to 0. */
@@ -99,6 +135,8 @@ export type ButtonName = 'left' | 'right' | 'middle' | 'back' | 'forward';
 export interface MouseDownCommand {
   /** Moves there and presses the button (left when none is named), held until its mouseup. */
   type: 'mousedown';
+  /** The display the fractions are of; the main one when left out. */
+  display?: DisplayChoice;
   x: Fraction;
   y: Fraction;
   button?: ButtonName;
@@ -107,6 +145,8 @@ export interface MouseDownCommand {
 export interface MouseUpCommand {
   /** Moves there and releases a button this process holds; any other is refused. */
   type: 'mouseup';
+  /** The display the fractions are of; the main one when left out. */
+  display?: DisplayChoice;
   x: Fraction;
   y: Fraction;
   button?: ButtonName;
@@ -114,6 +154,8 @@ export interface MouseUpCommand {
 
 export interface WheelCommand {
   type: 'wheel';
+  /** The display the fractions are of; the main one when left out. */
+  display?: DisplayChoice;
   x: Fraction;
   y: Fraction;
   /** Positive scrolls the page right. Defaults to 0. */
@@ -163,3 +205,10 @@ export function enable(on: boolean): void;
  * carried out: injection off, permission missing, or a malformed command.
  */
 export function event(command: InputCommand): void;
+
+/**
+ * The displays as the system has them now, read afresh at each call; needs
+ * no `enable` and posts nothing. Empty where none can be known (no display
+ * reachable, the portal's consent not given yet).
+ */
+export function displays(): DisplayInfo[];

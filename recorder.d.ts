@@ -76,6 +76,12 @@ export interface Platform {
   setTrusted(trusted: boolean): void;
   /** The main display's bounds, in points. */
   setBounds(x: number, y: number, width: number, height: number): void;
+  /**
+   * The displays, as a Mac has them: each id a whole-number display ID, the
+   * bounds in points, exactly one main. After reset, one 800 x 600 main
+   * display with id 1.
+   */
+  setDisplays(displays: Array<{ id: number; x: number; y: number; width: number; height: number; scale: number; main: boolean }>): void;
   /** A fixed clock, in seconds (as for double clicks); with no argument, the real one again. */
   setClock(seconds?: number): void;
   /** The next creates fail where the list says true, in order (each one skips that event). */

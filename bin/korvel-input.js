@@ -22,6 +22,8 @@ the commands hold is let go of when the tool ends.
 Options:
   --delay MS   pause MS milliseconds between commands (0 to ${MAX_WAIT_MS})
   --quiet      print nothing but errors
+  --displays   print the displays (their ids, bounds, scales, which is
+               main) as JSON and carry out no commands
   --help       show this help
   --version    show the version
 
@@ -37,6 +39,7 @@ function parseArguments(argv) {
     if (argument === '--help' || argument === '-h') return { help: true };
     if (argument === '--version' || argument === '-v') return { version: true };
     if (argument === '--quiet' || argument === '-q') options.quiet = true;
+    else if (argument === '--displays') options.displays = true;
     else if (argument === '--delay' || argument.startsWith('--delay=')) {
       const value = argument.includes('=') ? argument.slice(8) : argv[(i += 1)];
       if (value === undefined || !/^\d+(\.\d+)?$/.test(value) || Number(value) > MAX_WAIT_MS) {
@@ -224,6 +227,10 @@ async function main() {
     return 2;
   }
   const korvel = loadModule();
+  if (options.displays) {
+    process.stdout.write(`${JSON.stringify(korvel.displays(), null, 2)}\n`);
+    return 0;
+  }
   if (!(await permitted(korvel))) {
     process.stderr.write(`korvel-input: ${untrustedAdvice()}\n`);
     return 2;

@@ -138,6 +138,13 @@ test('input is streamed: a long session runs, a huge line is never held whole', 
   assert.ok(result.maxRSS < long.maxRSS + 64 * 1024, `peak memory ${result.maxRSS} KiB for a 256 MiB line, ${long.maxRSS} KiB without`);
 });
 
+test('--displays prints the displays as JSON and carries out nothing, even with commands waiting', () => {
+  const result = tool(['--displays'], { input: lines({ type: 'move', x: 0, y: 0 }) });
+  assert.equal(result.status, 0, result.stderr);
+  assert.deepEqual(JSON.parse(result.stdout), [{ id: 1, x: 0, y: 0, width: 800, height: 600, scale: 1, main: true }]);
+  assert.deepEqual(result.posted, []);
+});
+
 test('usage errors, --help and --version', () => {
   for (const args of [['--delay'], ['--delay', 'x'], ['--delay', '60001'], ['--frobnicate'], ['a', 'b'], [path.join(dir, 'missing.ndjson')]]) {
     const result = tool(args, { input: '' });

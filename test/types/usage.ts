@@ -9,6 +9,10 @@ korvel.enable(trusted);
 korvel.event({ type: 'move', x: 0.5, y: 0.5 });
 korvel.event({ type: 'click', x: 0, y: 1, button: 'right' });
 korvel.event({ type: 'drag', x: 0, y: 0, x2: 1, y2: 1 });
+const listed: korvel.DisplayInfo[] = korvel.displays();
+korvel.event({ type: 'move', x: 1, y: 1, display: listed[0].id });
+korvel.event({ type: 'click', x: 0.5, y: 0.5, display: 'all' });
+recorder.platform.setDisplays([{ id: 2, x: -800, y: 0, width: 800, height: 600, scale: 1, main: true }]);
 korvel.event({ type: 'scroll', x: 0.5, y: 0.5, dy: -3 });
 korvel.event({ type: 'scroll', x: 0.5, y: 0.5 });
 korvel.event({ type: 'text', text: 'Olá 😀' });
@@ -58,3 +62,5 @@ korvel.enable('yes');
 // @ts-expect-error prepare answers a boolean
 const wrong: string = korvel.prepare();
 void wrong;
+// @ts-expect-error a display is an id or "all", never a list
+korvel.event({ type: 'move', x: 0, y: 0, display: [1] });
