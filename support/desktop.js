@@ -152,7 +152,8 @@ async function record(listener, send, act, area) {
 }
 
 // A separate node process using the module, answering one line per command
-// ("ok", or "refused" and the message; "prepare" answers prepare()), started
+// ("ok", or "refused" and the message; "prepare" answers prepare(),
+// "displays" displays() as JSON), started
 // by `launch` (spawn's arguments) with `node` for the Node that runs it.
 function client(env, { stderr = 'inherit', launch = spawn, node = process.execPath } = {}) {
   const script = `
@@ -161,6 +162,7 @@ function client(env, { stderr = 'inherit', launch = spawn, node = process.execPa
     const readline = require('node:readline');
     readline.createInterface({ input: process.stdin }).on('line', (line) => {
       if (line === 'prepare') return console.log('prepare ' + korvel.prepare());
+      if (line === 'displays') return console.log('displays ' + JSON.stringify(korvel.displays()));
       try {
         korvel.event(JSON.parse(line));
         console.log('ok');

@@ -136,8 +136,11 @@ async function storeGrant(person, state, token) {
 // newer than the ones they were built against).
 function copyIn(desktop, program) {
   const inside = path.join(desktop.shared, path.basename(program));
-  fs.copyFileSync(program, inside);
-  fs.chmodSync(inside, 0o755);
+  // Copied once per desktop: a copy may be running.
+  if (!fs.existsSync(inside)) {
+    fs.copyFileSync(program, inside);
+    fs.chmodSync(inside, 0o755);
+  }
   return inside;
 }
 

@@ -10,8 +10,9 @@ const { typedText, record } = require('../support/desktop');
 portalTests({
   start: startKde,
   // One size of output; KWin's logical size is that over the scale.
-  monitorCases: [{ scales: [1, 1] }, { size: '1920x1080', scales: [1.5] }, { size: '1920x1080', scales: [2, 1] }],
+  monitorCases: [{ scales: [1, 1] }, { size: '1920x1080', scales: [1.5] }, { size: '1920x1080', scales: [2] }, { size: '1920x1080', scales: [1, 2] }],
   mainSize: async (person, { size = '1280x720', scales }) => size.split('x').map((side) => Number(side) / scales[0]),
+  monitorCount: ({ scales }) => scales.length,
   gaps: {
     // KWin 6.3 sends an EIS client no modifiers events, and Plasma tells an
     // unprivileged client the lock nowhere else. The README says so.

@@ -46,7 +46,7 @@ async function withGrantedDesktop(desktop, options, body) {
     await storeGrant(someone, own, '5e6f7a8b-0000-4000-8000-0000000000aa');
     const process = client({ XDG_STATE_HOME: own }, { launch: other.launch, node: 'node', stderr: 'pipe' });
     assert.equal(await process.send('prepare'), 'prepare true');
-    await body({ someone, window, process });
+    await body({ someone, window, process, machine: other });
     assert.equal(await process.close(), 0);
     window.stop();
     someone.leave();
@@ -106,9 +106,9 @@ function portalTests(desktop) {
   test('left, right and double clicks press the right buttons at the point; a drag holds the button', { skip }, () =>
     checkClicksAndDrag(record, send));
 
-  test('with other monitors or at other scales, positions are logical points of the monitor at the layout origin', { skip }, async () => {
+  test('with other monitors or at other scales, positions are logical points of the monitor at the layout origin, or of the one named', { skip }, async () => {
     for (const options of desktop.monitorCases) {
-      await withGrantedDesktop(desktop, options, async ({ someone, window, process }) => {
+      await withGrantedDesktop(desktop, options, async ({ someone, window, process, machine: own }) => {
         const [width, height] = await desktop.mainSize(someone, options);
         // A new desktop settles its monitors (and where the pointer starts)
         // on its own time: until a move to the far corner lands there,
@@ -124,6 +124,28 @@ function portalTests(desktop) {
         }, area);
         assert.deepEqual(only(events, 'motion').map((e) => [e.x, e.y]).slice(-3),
           [[0, 0], [width - 1, height - 1], [(width - 1) / 2, (height - 1) / 2]], JSON.stringify(options));
+        // Each other monitor by its id: a window of ours full screen there
+        // gets the moves at its own corners.
+        const listed = JSON.parse((await process.send('displays')).slice('displays '.length));
+        assert.equal(listed.length, desktop.monitorCount(options), JSON.stringify(listed));
+        assert.deepEqual(listed.filter((display) => display.main).map(({ x, y, width: w, height: h }) => [x, y, w, h]), [[0, 0, width, height]]);
+        for (const display of listed.filter((entry) => !entry.main)) {
+          const on = (command) => process.send(JSON.stringify({ ...command, display: display.id }));
+          const there = await listenTo(copyIn(own, buildPrograms().listener), ['--at', `${display.x},${display.y}`], {},
+            'a Wayland listener on another monitor', own.launch);
+          const [w, h] = [display.width - 1, display.height - 1];
+          // A new window goes full screen on its own time.
+          const mark = there.mark();
+          await until(async () => {
+            await on({ type: 'move', x: 1, y: 1 });
+            return there.since(mark).map(parse).some((e) => e.kind === 'motion' && e.x === w && e.y === h);
+          }, 20000, `a move to land on the far corner of ${display.id}`);
+          const seen = await recordOn(there, on, async () => {
+            for (const [x, y] of [[0, 0], [1, 0], [1, 1], [0, 1], [0.5, 0.5]]) await on({ type: 'move', x, y });
+          }, { x: 0, y: 0, width: display.width, height: display.height });
+          assert.deepEqual(only(seen, 'motion').map((e) => [e.x, e.y]).slice(-5), [[0, 0], [w, 0], [w, h], [0, h], [w / 2, h / 2]], JSON.stringify(display));
+          there.stop();
+        }
       });
     }
   });

@@ -6,6 +6,7 @@ const { startGnome } = require('../support/gnome');
 portalTests({
   start: startGnome,
   monitorCases: [{ monitors: ['800x600', '1280x720'] }],
+  monitorCount: ({ monitors }) => monitors.length,
   // mutter lays the monitors out on its own: the size of the one at the
   // origin, as it tells.
   async mainSize(person) {

@@ -166,6 +166,52 @@ test('the main display is the output at the layout origin, also beside one at sc
   }
 });
 
+test('every output is listed by name with its scale; the corners of each are reached, the main one\'s also after', { skip }, async () => {
+  const two = await startSway({ outputs: [[1600, 1200, 2, 1000, 0], [1000, 600, 1, 0, 0]] });
+  try {
+    two.swaymsg('focus', 'output', 'HEADLESS-2');
+    const main = await startListener(two);
+    two.swaymsg('focus', 'output', 'HEADLESS-1');
+    const beside = await startListener(two);
+    const other = client(two.env);
+    try {
+      const mark = main.mark();
+      assert.equal(await other.send('prepare'), 'prepare true');
+      await until(() => main.since(mark).includes('seat 3'), 10000, 'the seat to have our devices');
+      const send = async (command) => assert.equal(await other.send(JSON.stringify(command)), 'ok');
+      const listed = JSON.parse((await other.send('displays')).slice('displays '.length));
+      // The main one first.
+      assert.deepEqual(listed, [
+        { id: 'HEADLESS-2', x: 0, y: 0, width: 1000, height: 600, scale: 1, main: true },
+        { id: 'HEADLESS-1', x: 1000, y: 0, width: 800, height: 600, scale: 2, main: false },
+      ]);
+      const corners = [[0, 0], [1, 0], [1, 1], [0, 1], [0.5, 0.5]];
+      const reached = async (window, display, area) => {
+        const on = (command) => send(display ? { ...command, display } : command);
+        const events = await recordOn(window, on, async () => { for (const [x, y] of corners) await on({ type: 'move', x, y }); }, area);
+        return only(events, 'motion').map((e) => [e.x, e.y]);
+      };
+      // The main output first, then the other: its surface's own points.
+      assert.deepEqual(await reached(main, null, { x: 0, y: 0, width: 1000, height: 600 }),
+        [[0, 0], [999, 0], [999, 599], [0, 599], [499.5, 299.5]]);
+      assert.deepEqual(await reached(beside, 'HEADLESS-1', { x: 0, y: 0, width: 800, height: 600 }),
+        [[0, 0], [799, 0], [799, 599], [0, 599], [399.5, 299.5]]);
+      assert.deepEqual(await reached(main, null, { x: 0, y: 0, width: 1000, height: 600 }),
+        [[0, 0], [999, 0], [999, 599], [0, 599], [499.5, 299.5]]);
+      await send({ type: 'click', x: 1, y: 1, display: 'all' });
+      await until(() => beside.lines.some((line) => /^button 272 down 799 599/.test(line)), 10000, 'a click at the far corner of the layout');
+      assert.equal(await other.send(JSON.stringify({ type: 'move', x: 0, y: 0, display: 'HEADLESS-3' })).then((answer) => answer.split(' ')[0]), 'refused');
+      assert.equal(await other.close(), 0);
+    } finally {
+      other.child.kill();
+      main.stop();
+      beside.stop();
+    }
+  } finally {
+    await two.stop();
+  }
+});
+
 test('nothing stays held once a process that used the devices exits', { skip }, async () => {
   const mark = listener.mark();
   const other = client(sway.env);

@@ -169,6 +169,38 @@ test('a primary monitor away from the origin is the main display', { skip }, asy
   }
 });
 
+test('with monitors side by side and one above, each is listed by name and its corners and centre are reached', { skip }, async () => {
+  // The left one, primary, takes the output's place; the others are set by
+  // hand beside and above it.
+  const monitors = [['*left', '500/0x300/0+0+300', 'screen'], ['right', '500/0x300/0+500+300', 'none'], ['top', '1000/0x300/0+0+0', 'none']];
+  for (const monitor of monitors) server.run('xrandr', ['--setmonitor', ...monitor]);
+  try {
+    await sleep(1100); // hand-set monitors are not announced
+    assert.deepEqual(korvel.displays(), [
+      { id: 'left', x: 0, y: 300, width: 500, height: 300, scale: 1, main: true },
+      { id: 'right', x: 500, y: 300, width: 500, height: 300, scale: 1, main: false },
+      { id: 'top', x: 0, y: 0, width: 1000, height: 300, scale: 1, main: false },
+    ]);
+    const main = { x: 0, y: 300, width: 500, height: 300 };
+    const reached = async (display) => only(await record(() => {
+      for (const [x, y] of [[0, 0], [1, 0], [1, 1], [0, 1], [0.5, 0.5]]) korvel.event({ type: 'move', x, y, display });
+    }, main), 'motion').map((e) => [e.x, e.y]);
+    assert.deepEqual(await reached('right'), [[500, 300], [999, 300], [999, 599], [500, 599], [750, 450]]);
+    assert.deepEqual(await reached('top'), [[0, 0], [999, 0], [999, 299], [0, 299], [500, 150]]);
+    assert.deepEqual(await reached('left'), [[0, 300], [499, 300], [499, 599], [0, 599], [250, 450]]);
+    // All three together: the whole screen, as the one space of the desktop.
+    assert.deepEqual(await reached('all'), [[0, 0], [999, 0], [999, 599], [0, 599], [500, 300]]);
+    const clicks = await record(() => korvel.event({ type: 'click', x: 1, y: 1, display: 'top' }), main);
+    assert.deepEqual(buttons(clicks), [[1, true, 999, 299], [1, false, 999, 299]]);
+    assert.throws(() => korvel.event({ type: 'move', x: 0, y: 0, display: 'screen' }), /Controle inativo/);
+  } finally {
+    for (const [name] of monitors) server.run('xrandr', ['--delmonitor', name.replace('*', '')]);
+    await sleep(1100);
+  }
+  assert.deepEqual(korvel.displays().map((display) => display.id), ['screen']);
+  assert.throws(() => korvel.event({ type: 'move', x: 0, y: 0, display: 'top' }), /Controle inativo/, 'a display that has gone');
+});
+
 // Wheel steps are presses of buttons 4 to 7: up, down, left, right.
 const X11_ROUTE = {
   buttons: { left: 1, middle: 2, back: 8, forward: 9 },

@@ -65,9 +65,10 @@ CGRect MainDisplayBounds() {
   return main != nullptr ? BoundsOf(*main) : CGRect{};
 }
 
+// The outputs need the connection only: listing them makes no devices.
 std::vector<korvel_platform::Display> DisplayList() {
   std::lock_guard<std::mutex> lock(mutex);
-  if (!DevicesReady()) return {};
+  if (Connect() == Reach::kUnreachable || !TakeInEvents()) return {};
   return Outputs();
 }
 
