@@ -201,6 +201,20 @@ test('held input: keys by their code held across clicks and keys, the extra butt
   assert.equal(lines.at(-1), 'held');
 });
 
+test('displays() names the monitor by its device name; moves by that id land on its corners; an unknown one is refused', { skip, timeout: 180000 }, async () => {
+  const monitor = '\\\\.\\DISPLAY1';
+  const { answers, lines } = await session([
+    { displays: true },
+    ...[[0, 0], [1, 0], [1, 1], [0, 1], [0.5, 0.5]].flatMap(([x, y]) => [{ type: 'move', x, y, display: monitor }, { wait: 150 }]),
+    { type: 'move', x: 0, y: 0, display: '\\\\.\\DISPLAY9' },
+    { type: 'move', x: 1, y: 1, display: 'all' },
+    { wait: 150 },
+  ]);
+  assert.deepEqual(JSON.parse(answers[0].slice('displays '.length)), [{ id: monitor, x: 0, y: 0, width: W, height: H, scale: 1, main: true }]);
+  assert.match(answers.at(-3), /^refused /);
+  assert.deepEqual(moves(lines), [[0, 0], [W - 1, 0], [W - 1, H - 1], [0, H - 1], [W / 2, H / 2], [W - 1, H - 1]]);
+});
+
 test('with the buttons swapped, a click is the primary button: the physical right one', { skip, timeout: 180000 }, async () => {
   // Wine delivers injected buttons as they are named, unswapped: what the
   // window sees is the physical button we sent. Real Windows then swaps it
