@@ -49,6 +49,8 @@ async function main() {
       korvel.event({ type: 'move', x: 0, y: 0 });
     },
     move: (i) => korvel.event({ type: 'move', x: (100 + (i % 2)) / (W - 1), y: 100 / (H - 1) }),
+    // The same move, naming its display (the screen's one monitor).
+    moveOn: (i) => korvel.event({ type: 'move', x: (100 + (i % 2)) / (W - 1), y: 100 / (H - 1), display: 'screen' }),
     click: () => korvel.event({ type: 'click', x: 200 / (W - 1), y: 200 / (H - 1) }),
     key: () => korvel.event({ type: 'key', key: 'a', modifiers: ['shift'] }),
     text: (text) => korvel.event({ type: 'text', text }),
@@ -120,6 +122,17 @@ async function main() {
     table.push([label, our, theirs, base, our / theirs, base / our]);
   }
   printTable(`X11 on Xvfb ${W}x${H}, one listening client; calls per second (higher is better)`, ['call', 'ours', 'robotjs', 'floor', 'ours/robotjs', 'floor/ours'], table);
+  // Naming the display costs a look at the display list: alternated with
+  // plain moves in this run, the median of five rounds each.
+  const plain = [];
+  const named = [];
+  for (let round = 0; round < 5; round += 1) {
+    plain.push(await time(ours, ours.move, 20000));
+    named.push(await time(ours, ours.moveOn, 20000));
+  }
+  const median = (values) => values.slice().sort((a, b) => a - b)[2];
+  console.log(`move naming its display: ${median(named).toFixed(0)} calls per second, a plain move ${median(plain).toFixed(0)}: ` +
+    `plain/named ${(median(plain) / median(named)).toFixed(2)} (goal: at most 1.10)`);
   // After the rows' bursts a lagging client is seconds behind, and new
   // mappings wait for it: a pause first, as the idle case needs anyway.
   await new Promise((resolve) => setTimeout(resolve, 6000));
