@@ -73,13 +73,12 @@ function build() {
 }
 
 // A program of ours linked with the platform layer's code, without the
-// handlers and the Node edge (the exports, the contract and the events
-// that hand on to it): `source`
-// calls the backend directly.
+// handlers and what faces them (the exports, the contract, the events and
+// the display list it hands on): `source` calls the backend directly.
 function buildWithBackend(source, output) {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'korvel-win-'));
   try {
-    const backend = windowsSources().filter((file) => file.includes(`${path.sep}platform${path.sep}`) && !/(exports|contract|events)\.cc$/.test(file));
+    const backend = windowsSources().filter((file) => file.includes(`${path.sep}platform${path.sep}`) && !/(exports|contract|events|displays)\.cc$/.test(file));
     const objects = compile([...backend, source], work);
     run(CXX, ['-static', '-static-libgcc', '-static-libstdc++', '-o', output, ...objects, '-luser32', '-ladvapi32']);
     return output;

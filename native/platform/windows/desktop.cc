@@ -67,7 +67,8 @@ GetDpiForMonitorFunction DpiForMonitor() {
 
 std::string Utf8(const wchar_t* text) {
   char buffer[3 * CCHDEVICENAME + 1];
-  const int length = WideCharToMultiByte(CP_UTF8, 0, text, -1, buffer, sizeof buffer, nullptr, nullptr);
+  const int length =
+      WideCharToMultiByte(CP_UTF8, 0, text, -1, buffer, static_cast<int>(sizeof buffer), nullptr, nullptr);
   return length > 1 ? std::string(buffer, static_cast<size_t>(length - 1)) : std::string();
 }
 
