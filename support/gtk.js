@@ -12,10 +12,14 @@ const SCRIPT = path.join(__dirname, 'fixtures', 'gtk-text.py');
 const PYTHON = '/usr/bin/python3';
 const available = spawnSync(PYTHON, ['-c', 'import gi; gi.require_version("Gtk", "3.0"); from gi.repository import Gtk'], { stdio: 'ignore' }).status === 0;
 
-async function startGtk(swayEnv) {
-  const env = { ...swayEnv, GDK_BACKEND: 'wayland', NO_AT_BRIDGE: '1' };
-  for (const name of ['LD_PRELOAD', 'ASAN_OPTIONS', 'UBSAN_OPTIONS']) delete env[name];
-  const child = spawn(PYTHON, [SCRIPT], { env, stdio: ['pipe', 'pipe', 'inherit'] });
+// On the compositor of `swayEnv`, or inside a headless desktop with its
+// `launch` (which gives the session's environment).
+async function startGtk(swayEnv, { launch = spawn } = {}) {
+  // Without the sanitizer runtimes a sanitizer run preloads for the module
+  // (set empty: a desktop's launch would add them back).
+  const env = { ...swayEnv, GDK_BACKEND: 'wayland', NO_AT_BRIDGE: '1', LD_PRELOAD: '' };
+  for (const name of ['ASAN_OPTIONS', 'UBSAN_OPTIONS']) delete env[name];
+  const child = launch(PYTHON, [SCRIPT], { env, stdio: ['pipe', 'pipe', 'inherit'] });
   const lines = [];
   readline.createInterface({ input: child.stdout }).on('line', (line) => lines.push(line));
   const stop = async () => {

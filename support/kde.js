@@ -12,6 +12,8 @@ const KDE = {
     'kwin-wayland', 'kwin-common', 'xdg-desktop-portal', 'xdg-desktop-portal-kde', 'plasma-workspace', 'libei1',
     'libxkbcommon0', 'libwayland-client0', 'dbus', 'dbus-bin', 'dbus-user-session', 'nodejs', 'fuse3', 'xkb-data',
     'ca-certificates',
+    // A GTK 3 text view, a real client for text on KDE.
+    'python3-gi', 'gir1.2-gtk-3.0',
   ],
   display: 'korvel-kde',
   // A home of the session's own (on its /tmp), so nothing KWin or the

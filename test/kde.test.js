@@ -5,7 +5,8 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const { portalTests, withGrantedDesktop } = require('./portal-suite');
 const { startKde, skip } = require('../support/kde');
-const { typedText, record } = require('../support/desktop');
+const { typedText, record, until } = require('../support/desktop');
+const { startGtk } = require('../support/gtk');
 
 portalTests({
   start: startKde,
@@ -21,7 +22,7 @@ portalTests({
 });
 
 test('with a second layout active, text arrives as typed on it; a switch mid-session is followed', { skip, timeout: 180000 }, () =>
-  withGrantedDesktop({ start: startKde }, { layouts: ['us', 'de'] }, async ({ someone, window, process }) => {
+  withGrantedDesktop({ start: startKde }, { layouts: ['us', 'de'] }, async ({ someone, window, process, machine }) => {
     const area = { x: 0, y: 0, width: 1280, height: 720 };
     const send = (command) => process.send(JSON.stringify(command)).then((answer) => assert.equal(answer, 'ok', JSON.stringify(command)));
     const typed = async (text) => typedText(await record(window, send, () => send({ type: 'text', text }), area));
@@ -34,4 +35,13 @@ test('with a second layout active, text arrives as typed on it; a switch mid-ses
     assert.match(await process.send(JSON.stringify({ type: 'text', text: 'ä' })), /^refused /);
     assert.equal(await someone.tell('layout 1'), 'layout true');
     assert.equal(await typed(german), german);
+    // And in a real client: a GTK 3 text view, the German layout active.
+    const gtk = await startGtk({}, { launch: machine.launch });
+    try {
+      const mixed = `${german}\nÄÖÜ ẞ µ ~`;
+      assert.equal(await send({ type: 'text', text: mixed }), undefined);
+      assert.equal(await until(async () => { const text = await gtk.text(); return text.length >= mixed.length && text; }, 10000, 'GTK to have the text'), mixed);
+    } finally {
+      await gtk.stop();
+    }
   }));
