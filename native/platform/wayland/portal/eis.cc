@@ -149,6 +149,13 @@ bool RoomInSocket() {
   return false;
 }
 
+CGRect BoundsOf(EiRegion* region) {
+  const EiLibrary& ei = Libei();
+  return {
+      {static_cast<CGFloat>(ei.ei_region_get_x(region)), static_cast<CGFloat>(ei.ei_region_get_y(region))},
+      {static_cast<CGFloat>(ei.ei_region_get_width(region)), static_cast<CGFloat>(ei.ei_region_get_height(region))}};
+}
+
 }  // namespace
 
 bool OpenEis(int fd) {
@@ -199,34 +206,39 @@ bool EisReady() {
          DeviceWith(kEiKeyboard) != nullptr;
 }
 
+CGRect EisMainRegion() {
+  EiDevice* pointer = DeviceWith(kEiPointerAbsolute);
+  if (pointer == nullptr) return CGRect{};
+  CGRect first{};
+  for (size_t i = 0; EiRegion* region = Libei().ei_device_get_region(pointer, i); ++i) {
+    const CGRect bounds = BoundsOf(region);
+    if (bounds.origin.x == 0 && bounds.origin.y == 0) return bounds;
+    if (i == 0) first = bounds;
+  }
+  return first;
+}
+
 std::vector<korvel_platform::Display> EisRegions() {
   std::vector<korvel_platform::Display> regions;
   EiDevice* pointer = DeviceWith(kEiPointerAbsolute);
   if (pointer == nullptr) return regions;
   const EiLibrary& ei = Libei();
+  const CGRect main = EisMainRegion();
   bool main_found = false;
   for (size_t i = 0; EiRegion* region = ei.ei_device_get_region(pointer, i); ++i) {
     korvel_platform::Display display;
-    display.bounds = {
-        {static_cast<CGFloat>(ei.ei_region_get_x(region)), static_cast<CGFloat>(ei.ei_region_get_y(region))},
-        {static_cast<CGFloat>(ei.ei_region_get_width(region)), static_cast<CGFloat>(ei.ei_region_get_height(region))}};
+    display.bounds = BoundsOf(region);
     const char* mapping = ei.ei_region_get_mapping_id != nullptr ? ei.ei_region_get_mapping_id(region) : nullptr;
     display.name = mapping != nullptr && mapping[0] != '\0' ? mapping : "region-" + std::to_string(i);
     if (ei.ei_region_get_physical_scale != nullptr) display.scale = ei.ei_region_get_physical_scale(region);
     if (!(display.scale > 0)) display.scale = 1;
-    display.main = !main_found && display.bounds.origin.x == 0 && display.bounds.origin.y == 0;
+    display.main = !main_found && display.bounds.origin.x == main.origin.x &&
+                   display.bounds.origin.y == main.origin.y && display.bounds.size.width == main.size.width &&
+                   display.bounds.size.height == main.size.height;
     main_found = main_found || display.main;
     regions.push_back(std::move(display));
   }
-  if (!main_found && !regions.empty()) regions.front().main = true;
   return regions;
-}
-
-CGRect EisMainRegion() {
-  for (const korvel_platform::Display& region : EisRegions()) {
-    if (region.main) return region.bounds;
-  }
-  return CGRect{};
 }
 
 const EisKeymap& EisKeymapNow() { return context.keyboard; }
