@@ -20,6 +20,11 @@ struct Display {
   bool main = false;
 };
 
+inline bool SameBounds(const CGRect& a, const CGRect& b) {
+  return a.origin.x == b.origin.x && a.origin.y == b.origin.y && a.size.width == b.size.width &&
+         a.size.height == b.size.height;
+}
+
 // Provided by each backend: the displays now, the main one among them;
 // empty when none can be known.
 std::vector<Display> CurrentDisplays();

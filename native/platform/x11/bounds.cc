@@ -109,8 +109,7 @@ Layout QueryLayout() {
     return read;
   }
   for (korvel_platform::Display& monitor : read.displays) {
-    if (monitor.bounds.origin.x == read.main.origin.x && monitor.bounds.origin.y == read.main.origin.y &&
-        monitor.bounds.size.width == read.main.size.width && monitor.bounds.size.height == read.main.size.height) {
+    if (korvel_platform::SameBounds(monitor.bounds, read.main)) {
       monitor.main = true;
       break;
     }

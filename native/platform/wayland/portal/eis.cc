@@ -232,9 +232,7 @@ std::vector<korvel_platform::Display> EisRegions() {
     display.name = mapping != nullptr && mapping[0] != '\0' ? mapping : "region-" + std::to_string(i);
     if (ei.ei_region_get_physical_scale != nullptr) display.scale = ei.ei_region_get_physical_scale(region);
     if (!(display.scale > 0)) display.scale = 1;
-    display.main = !main_found && display.bounds.origin.x == main.origin.x &&
-                   display.bounds.origin.y == main.origin.y && display.bounds.size.width == main.size.width &&
-                   display.bounds.size.height == main.size.height;
+    display.main = !main_found && korvel_platform::SameBounds(display.bounds, main);
     main_found = main_found || display.main;
     regions.push_back(std::move(display));
   }
