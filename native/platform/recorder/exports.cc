@@ -90,8 +90,8 @@ Napi::Value SetBounds(const Napi::CallbackInfo& info) {
   return info.Env().Undefined();
 }
 
-// A number property of a display entry; false (with the reason) when it
-// is not a finite number.
+// A number property of a display entry; false when it is not a finite
+// number.
 bool DisplayNumber(const Napi::Object& entry, const char* name, double& value) {
   const Napi::Value field = entry.Get(name);
   if (field.Type() != napi_number) return false;

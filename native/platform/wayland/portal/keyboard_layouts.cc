@@ -15,6 +15,14 @@ constexpr int kReplyMilliseconds = 1000;
 bool known = false;
 uint32_t active = 0;
 
+// A reply to getLayout, or a layoutChanged signal: the index comes first.
+void RememberIndex(DBusMessage* message) {
+  uint32_t index = 0;
+  if (!FirstNumber(message, index)) return;
+  active = index;
+  known = true;
+}
+
 }  // namespace
 
 void WatchKeyboardLayout(DBusConnection* bus) {
@@ -24,22 +32,12 @@ void WatchKeyboardLayout(DBusConnection* bus) {
   arguments.start_service = false;
   DBusMessage* reply = Call(bus, kService, kPath, kInterface, "getLayout", arguments, kReplyMilliseconds);
   if (reply == nullptr) return;
-  uint32_t index = 0;
-  if (FirstNumber(reply, index)) {
-    active = index;
-    known = true;
-  }
+  RememberIndex(reply);
   DBus().dbus_message_unref(reply);
 }
 
-bool TakeInLayoutChange(DBusMessage* message) {
-  if (!IsSignal(message, kInterface, "layoutChanged", kPath)) return false;
-  uint32_t index = 0;
-  if (FirstNumber(message, index)) {
-    active = index;
-    known = true;
-  }
-  return true;
+void TakeInLayoutChange(DBusMessage* message) {
+  if (IsSignal(message, kInterface, "layoutChanged", kPath)) RememberIndex(message);
 }
 
 bool DesktopLayout(uint32_t& group) {

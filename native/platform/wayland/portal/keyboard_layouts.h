@@ -15,9 +15,9 @@ namespace korvel_portal {
 // desktop has no such service.
 void WatchKeyboardLayout(DBusConnection* bus);
 
-// Takes in `message` when it tells a change of layout; false when it is
-// about something else.
-bool TakeInLayoutChange(DBusMessage* message);
+// Takes in `message` when it tells a change of layout; anything else is
+// left alone.
+void TakeInLayoutChange(DBusMessage* message);
 
 // The active layout's index, which is its group in the server's keymap;
 // false when the desktop has told none.
