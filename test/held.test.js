@@ -97,16 +97,34 @@ test('mousedown and mouseup press and release each button where they say; moves 
   }
 });
 
-test('a mousedown counts for double clicks like a click; its mouseup carries the same click state', () => {
-  fresh();
-  platform.setClock(60000);
-  const states = [];
-  for (const [i, type] of ['mousedown', 'mouseup', 'mousedown', 'mouseup', 'mousedown', 'mouseup'].entries()) {
-    platform.setClock(60000 + i * 0.05);
-    states.push(...carry({ type, x: 0.5, y: 0.5 }).map((event) => event.clickState));
+test('presses count on as the system counts (triple and further clicks); each mouseup carries its press\'s count', () => {
+  const cases = [
+    // label, presses as [seconds after the first, x], the click states of their downs and ups
+    ['four quick presses at one place', [[0, 0.5], [0.1, 0.5], [0.2, 0.5], [0.3, 0.5]], [1, 1, 2, 2, 3, 3, 4, 4]],
+    ['a pause past the double-click time starts again', [[0, 0.5], [0.1, 0.5], [0.6, 0.5], [0.7, 0.5]], [1, 1, 2, 2, 1, 1, 2, 2]],
+    ['a press away from the last starts again', [[0, 0.5], [0.1, 0.5], [0.2, 0.6], [0.3, 0.6]], [1, 1, 2, 2, 1, 1, 2, 2]],
+  ];
+  for (const [index, [label, presses, expected]] of cases.entries()) {
+    fresh();
+    const start = 60000 + index * 10;
+    const states = [];
+    for (const [at, x] of presses) {
+      platform.setClock(start + at);
+      states.push(...carry({ type: 'mousedown', x, y: 0.5 }).map((event) => event.clickState));
+      states.push(...carry({ type: 'mouseup', x, y: 0.5 }).map((event) => event.clickState));
+    }
+    assert.deepEqual(states, expected, label);
   }
-  // Then single again, as after a double click.
-  assert.deepEqual(states, [1, 1, 2, 2, 1, 1]);
+  // A press right after a click counts on from it; the seed's click keeps
+  // its own rule (single again after a double).
+  fresh();
+  platform.setClock(60100);
+  const states = [];
+  for (const [i, command] of [{ type: 'click' }, { type: 'mousedown' }, { type: 'mouseup' }, { type: 'click' }, { type: 'click' }].entries()) {
+    platform.setClock(60100 + i * 0.05);
+    states.push(...carry({ ...command, x: 0.5, y: 0.5 }).map((event) => event.clickState));
+  }
+  assert.deepEqual(states, [1, 1, 2, 2, 2, 2, 1, 1]);
 });
 
 test('button checks refuse before anything is posted', () => {

@@ -76,7 +76,12 @@ bool Carry(const Napi::CallbackInfo& info) {
   if (!PassesGate(info)) return false;
   const Napi::Object command = info[0].As<Napi::Object>();
   const Handler handler = Select(command);
-  return handler != nullptr && handler(command);
+  if (handler == nullptr) return false;
+  const bool carried = handler(command);
+  // All the command posted is the system's before `event()` returns: a
+  // press held for seconds arrives when it is made, not with its release.
+  KorvelCommandEnded();
+  return carried;
 }
 
 Napi::Value Event(const Napi::CallbackInfo& info) {

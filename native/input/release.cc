@@ -2,6 +2,7 @@
 
 #include "../held.h"
 #include "../keyboard/keyboard.h"
+#include "../platform/platform.h"
 #include "../pointer/pointer.h"
 
 namespace korvel {
@@ -9,13 +10,18 @@ namespace korvel {
 void ReleaseEverythingHeld() {
   // One at a time: each release's event carries what is still held.
   HeldPress press;
+  bool released = false;
   while (TakeLastHeld(press)) {
     if (press.key != nullptr) {
       ReleaseKey(press);
     } else {
       ReleaseButton(press);
     }
+    released = true;
   }
+  // Outside a command too (enable(false), the module going): the releases
+  // go out now.
+  if (released) KorvelCommandEnded();
 }
 
 bool Release(const Napi::Object&) {

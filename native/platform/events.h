@@ -85,6 +85,8 @@ long LiveObjects();
 bool MayCreate();  // false: this create yields nothing
 void Observe(const Operation& operation);
 void Play(const __CGEvent& event);
+// Everything played so far goes out to the system now (KorvelCommandEnded).
+void Deliver();
 // Whether every character can be typed now (KorvelCanTypeText).
 bool CanType(const std::vector<uint32_t>& code_points);
 // Lets go of every key and button the backend holds, before the module goes.

@@ -181,4 +181,15 @@ inline size_t KorvelDisplayName(CGDirectDisplayID, char*, size_t) { return 0; }
 size_t KorvelDisplayName(CGDirectDisplayID display, char* name, size_t capacity);
 #endif
 
+// Not a Mac name: a posted event is the system's at once on a Mac. Where
+// our own layer writes input to a server (X11, Wayland), what a command
+// posted may wait in a buffer: called when each command ends, so that all
+// of it reaches the system before `event()` returns, and none of a burst
+// waits for the next command.
+#if defined(__APPLE__) && !defined(KORVEL_OWN_PLATFORM)
+inline void KorvelCommandEnded() {}
+#else
+void KorvelCommandEnded();
+#endif
+
 #endif  // KORVEL_PLATFORM_PLATFORM_H_

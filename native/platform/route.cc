@@ -52,24 +52,45 @@ CGEventFlags Route::ModifiersHeldByKeys() const {
   return flags;
 }
 
-// Text types exactly its characters: the modifier keys held by keydown come
-// up around it and go down again after.
+void Route::LiftModifierKeys() {
+  if (modifiers_lifted_) return;
+  for (auto code = modifier_keys_.rbegin(); code != modifier_keys_.rend(); ++code) intents_.key(*code, false, 0);
+  modifiers_lifted_ = true;
+}
+
+void Route::RestoreModifierKeys() {
+  if (!modifiers_lifted_) return;
+  modifiers_lifted_ = false;
+  for (const uint16_t code : modifier_keys_) intents_.key(code, true, 0);
+}
+
+// Text types exactly its characters: the modifier keys held by keydown are
+// up while it types.
 void Route::PlayText(const __CGEvent& event) {
   // The key-down types the text; its key-up has nothing left to type.
   if (event.down) {
-    for (auto code = modifier_keys_.rbegin(); code != modifier_keys_.rend(); ++code) intents_.key(*code, false, 0);
+    LiftModifierKeys();
     intents_.text(CodePoints(event.Text(), after_carriage_return_));
-    for (const uint16_t code : modifier_keys_) intents_.key(code, true, 0);
   }
   after_carriage_return_ = !event.Text().empty() && event.Text().back() == u'\r';
 }
 
 void Route::PlayKey(const __CGEvent& event) {
   if (event.hasText) return PlayText(event);
+  if (event.autorepeat && repeats_ == Repeats::kHosts) return;
   if (event.type == kCGEventFlagsChanged) {
     const auto held = std::find(modifier_keys_.begin(), modifier_keys_.end(), event.code);
+    if (!event.down && held != modifier_keys_.end() && modifiers_lifted_) {
+      // Already up since a text.
+      modifier_keys_.erase(held);
+      RestoreModifierKeys();
+      return;
+    }
+    RestoreModifierKeys();
     if (event.down && held == modifier_keys_.end()) modifier_keys_.push_back(event.code);
     if (!event.down && held != modifier_keys_.end()) modifier_keys_.erase(held);
+  } else {
+    RestoreModifierKeys();
   }
   // A modifier a held key already holds is not pressed again around a key.
   const CGEventFlags flags = (event.hasFlags ? event.flags : 0) & kModifierMask & ~ModifiersHeldByKeys();
@@ -80,9 +101,11 @@ void Route::Play(const __CGEvent& event) {
   if (event.kind != __CGEvent::Kind::Key || !event.hasText) after_carriage_return_ = false;
   switch (event.kind) {
     case __CGEvent::Kind::Mouse:
+      RestoreModifierKeys();
       PlayMouse(event);
       break;
     case __CGEvent::Kind::Wheel:
+      RestoreModifierKeys();
       intents_.scroll(
           WheelTurn{event.lines, event.wheelCount >= 2 ? event.lines2 : 0, event.units == kCGScrollEventUnitPixel});
       break;

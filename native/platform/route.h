@@ -40,11 +40,18 @@ struct Intents {
   void (*text)(const std::vector<uint32_t>& code_points);
 };
 
+// Whose rhythm a held key repeats in. Where the host repeats held keys by
+// itself (the X server repeats a held XTest key; Wayland clients repeat
+// from the compositor's settings), the viewer's repeated presses would
+// double the stream and are dropped; where nothing repeats injected keys
+// (Windows), they are the stream.
+enum class Repeats { kHosts, kViewers };
+
 // Plays events through one backend's intents. Not thread-safe: each backend
 // plays under its own lock.
 class Route {
  public:
-  explicit Route(const Intents& intents) : intents_(intents) {}
+  Route(const Intents& intents, Repeats repeats) : intents_(intents), repeats_(repeats) {}
 
   void Play(const __CGEvent& event);
   // The backend starts afresh (a new connection): no text ran before, and
@@ -52,6 +59,7 @@ class Route {
   void Restart() {
     after_carriage_return_ = false;
     modifier_keys_.clear();
+    modifiers_lifted_ = false;
   }
 
  private:
@@ -59,13 +67,19 @@ class Route {
   void PlayKey(const __CGEvent& event);
   void PlayText(const __CGEvent& event);
   CGEventFlags ModifiersHeldByKeys() const;
+  void LiftModifierKeys();
+  void RestoreModifierKeys();
 
   const Intents intents_;
+  const Repeats repeats_;
   bool after_carriage_return_ = false;
   // The modifier keys held by key events of their own (keydown), by key
   // code: their flags on later events are already held, and text types
   // around them.
   std::vector<uint16_t> modifier_keys_;
+  // Those keys are up for texts: once for a run of texts (and the pieces
+  // of one), down again before the next event that is not text.
+  bool modifiers_lifted_ = false;
 };
 
 }  // namespace korvel_platform

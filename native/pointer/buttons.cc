@@ -33,8 +33,8 @@ bool MouseDown(const Napi::Object& command) {
   const CGPoint at = Point(command, "x", "y", bounds);
   if (ReadsFailed(command)) return false;
   if (HoldsButton(button)) return false;
-  // The press counts for double clicks as a click does.
-  const int count = ClickState(now, at);
+  // Triple and further clicks are made of presses.
+  const int count = PressClickState(now, at);
   if (!NoteButtonDown(button, at, count)) return false;
   Mouse(DownType(button), at, button, count);
   return true;

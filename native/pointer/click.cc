@@ -1,4 +1,5 @@
 #include <cmath>
+#include <limits>
 #include <mutex>
 #include <string>
 
@@ -18,12 +19,18 @@ struct ClickRecord {
   double time;  // 0 after a double click, so the next quick click is single
   double x;
   double y;
+  int count;
 };
 
 // One record for the process; clicks from several worker threads each see
 // and replace it whole.
 std::mutex last_click_mutex;
-ClickRecord last_click{0, 0, 0};
+ClickRecord last_click{0, 0, 0, 0};
+
+bool FollowsLastClick(double now, CGPoint at) {
+  return now - last_click.time < kDoubleClickSeconds &&
+         std::hypot(at.x - last_click.x, at.y - last_click.y) < kDoubleClickPoints;
+}
 
 }  // namespace
 
@@ -31,12 +38,20 @@ int ClickState(double now, CGPoint at) {
   std::lock_guard<std::mutex> lock(last_click_mutex);
   int count = 1;
   double stamp = now;
-  if (now - last_click.time < kDoubleClickSeconds &&
-      std::hypot(at.x - last_click.x, at.y - last_click.y) < kDoubleClickPoints) {
+  if (FollowsLastClick(now, at)) {
     count = 2;
     stamp = 0;
   }
-  last_click = ClickRecord{stamp, at.x, at.y};
+  last_click = ClickRecord{stamp, at.x, at.y, count};
+  return count;
+}
+
+int PressClickState(double now, CGPoint at) {
+  std::lock_guard<std::mutex> lock(last_click_mutex);
+  const int count = FollowsLastClick(now, at) && last_click.count < std::numeric_limits<int>::max()
+                        ? last_click.count + 1
+                        : 1;
+  last_click = ClickRecord{now, at.x, at.y, count};
   return count;
 }
 

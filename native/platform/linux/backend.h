@@ -25,6 +25,9 @@ struct Backend {
   // Every display, in the same coordinates; empty when unknown.
   std::vector<korvel_platform::Display> (*displays)();
   void (*play)(const __CGEvent& event);
+  // Sends what the events played since the last call left buffered; null
+  // where each event goes out as it is played.
+  void (*deliver)();
   // Whether every character of a text can be typed now, ready to type them
   // all; null where any can.
   bool (*can_type)(const std::vector<uint32_t>& code_points);

@@ -13,6 +13,11 @@ void Play(const __CGEvent& event) {
   if (const korvel_linux::Backend* backend = korvel_linux::ChosenBackend()) backend->play(event);
 }
 
+void Deliver() {
+  const korvel_linux::Backend* backend = korvel_linux::ChosenBackend();
+  if (backend != nullptr && backend->deliver != nullptr) backend->deliver();
+}
+
 bool CanType(const std::vector<uint32_t>& code_points) {
   const korvel_linux::Backend* backend = korvel_linux::ChosenBackend();
   return backend != nullptr && (backend->can_type == nullptr || backend->can_type(code_points));

@@ -222,6 +222,9 @@ void Observe(const Operation& operation) {
   AddCall(std::move(record));
 }
 
+// Each posted event is written down as it is posted, as a Mac has it.
+void Deliver() {}
+
 void Play(const __CGEvent& event) {
   if (!korvel_recorder::Recording()) return;
   std::lock_guard<std::mutex> lock(korvel_recorder::mutex);

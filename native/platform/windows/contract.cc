@@ -12,6 +12,8 @@ namespace korvel_platform {
 bool MayCreate() { return true; }
 void Observe(const Operation&) {}
 void Play(const __CGEvent& event) { korvel_windows::PlayEvent(event); }
+// SendInput hands each event to Windows as it is played.
+void Deliver() {}
 // Unicode input types any character, whatever the layout.
 bool CanType(const std::vector<uint32_t>&) { return true; }
 void Teardown() { korvel_windows::ReleaseEverything(); }

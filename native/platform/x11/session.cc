@@ -24,7 +24,7 @@ namespace {
 
 std::mutex mutex;
 korvel_platform::Pace reads(korvel_platform::kReadSeconds);
-korvel_platform::Route route({MovePointer, PressButton, Scroll, PressKey, TypeText});
+korvel_platform::Route route({MovePointer, PressButton, Scroll, PressKey, TypeText}, korvel_platform::Repeats::kHosts);
 
 // Everything learnt through a connection that is gone.
 void ForgetConnection() {
@@ -63,19 +63,6 @@ bool ConnectedAndCaughtUp(bool forced) {
   return ConnectedAndJoined();
 }
 
-// A press whose release comes in the same command: both go out together.
-bool ReleaseFollows(const __CGEvent& event) {
-  switch (event.kind) {
-    case __CGEvent::Kind::Mouse:
-      return event.type == kCGEventLeftMouseDown || event.type == kCGEventRightMouseDown;
-    case __CGEvent::Kind::Key:
-      return event.down && !event.hasText;
-    case __CGEvent::Kind::Wheel:
-      return false;
-  }
-  return false;
-}
-
 // Connected (reconnecting if the server went away) with XTEST present.
 bool Trusted() {
   std::lock_guard<std::mutex> lock(mutex);
@@ -99,7 +86,7 @@ std::vector<korvel_platform::Display> DisplayList() {
   return Displays();
 }
 
-// Plays one event through XTest and flushes it.
+// Plays one event through XTest; it goes out with the rest of its command.
 void PlayEvent(const __CGEvent& event) {
   std::lock_guard<std::mutex> lock(mutex);
   const bool text = event.kind == __CGEvent::Kind::Key && event.hasText;
@@ -107,7 +94,12 @@ void PlayEvent(const __CGEvent& event) {
   // are now.
   if (!(text ? ConnectedAndCaughtUp(true) : ConnectedAndJoined())) return;
   route.Play(event);
-  if (!ReleaseFollows(event)) Flush();
+}
+
+// The command's events in one write.
+void Deliver() {
+  std::lock_guard<std::mutex> lock(mutex);
+  if (Server().connection != nullptr) Flush();
 }
 
 // Every character of a text has a key, mapped now for the whole text at
@@ -146,6 +138,7 @@ const Backend& X11Backend() {
                                   korvel_x11::MainDisplayBounds,
                                   korvel_x11::DisplayList,
                                   korvel_x11::PlayEvent,
+                                  korvel_x11::Deliver,
                                   korvel_x11::CanType,
                                   korvel_x11::Teardown};
   return backend;

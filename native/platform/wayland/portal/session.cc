@@ -18,6 +18,10 @@ std::mutex mutex;
 // while commands keep coming.
 korvel_platform::Pace reads(korvel_platform::kReadSeconds);
 
+void Move(CGPoint point) { EisMove(point.x, point.y); }
+
+korvel_platform::Route route({Move, PressButton, EisScroll, PressKey, TypeText}, korvel_platform::Repeats::kHosts);
+
 // A connection given up: what we held there, its server let go of.
 void DropEisConnection() {
   CloseEis();
@@ -44,15 +48,13 @@ bool InputReady(bool read_now = false) {
       EndConversation();
       return false;
     }
+    // A new connection: nothing typed on it yet, nothing held.
+    route.Restart();
   }
   uint32_t group = 0;
   if (DesktopLayout(group)) EisUseDesktopGroup(group);
   return true;
 }
-
-void Move(CGPoint point) { EisMove(point.x, point.y); }
-
-korvel_platform::Route route({Move, PressButton, EisScroll, PressKey, TypeText});
 
 korvel_linux::Offer Offered() {
   std::lock_guard<std::mutex> lock(mutex);
@@ -120,6 +122,7 @@ const Backend& PortalBackend() {
                                   korvel_portal::MainDisplayBounds,
                                   korvel_portal::DisplayList,
                                   korvel_portal::PlayEvent,
+                                  nullptr,
                                   korvel_portal::CanType,
                                   korvel_portal::Teardown};
   return backend;

@@ -164,15 +164,20 @@ void SendModifiers() {
         Uint(xkb.xkb_state_serialize_layout(ours.xkb_state, korvel_linux::kXkbLayoutEffective))});
 }
 
+// A key on the person's keymap. wlroots derives no modifier state from a
+// virtual keyboard's keys: a modifier or lock key (a held Shift, Caps Lock)
+// changes what every client sees only through the state we send.
+void PersonKey(uint32_t evdev, bool down) {
+  Key(evdev, down);
+  if (ours.xkb_state == nullptr) return;
+  const int changed = Xkb().xkb_state_update_key(ours.xkb_state, evdev + kXkbEvdevOffset,
+                                                 down ? korvel_linux::kXkbKeyDown : korvel_linux::kXkbKeyUp);
+  if (changed != 0) SendModifiers();
+}
+
 void HoldModifiers(CGEventFlags flags) {
   korvel_platform::MatchModifiers(flags, ours.held_modifiers, [](Modifier modifier, bool down) {
-    const uint32_t evdev = korvel_platform::EvdevModifierKey(modifier);
-    Key(evdev, down);
-    if (ours.xkb_state != nullptr) {
-      Xkb().xkb_state_update_key(ours.xkb_state, evdev + kXkbEvdevOffset,
-                                 down ? korvel_linux::kXkbKeyDown : korvel_linux::kXkbKeyUp);
-      SendModifiers();
-    }
+    PersonKey(korvel_platform::EvdevModifierKey(modifier), down);
     return true;
   });
 }
@@ -325,7 +330,7 @@ void PressKey(uint16_t mac_code, bool down, CGEventFlags flags) {
   if (!UsePersonKeymap()) return;
   const uint32_t evdev = korvel_platform::EvdevKeyFor(mac_code);
   korvel_platform::PressAmidModifiers(down, flags, HoldModifiers, [evdev](bool key_down) {
-    if (evdev != 0) Key(evdev, key_down);
+    if (evdev != 0) PersonKey(evdev, key_down);
   });
 }
 
@@ -342,7 +347,7 @@ void ReleaseKeys() {
   if (ours.keyboard == nullptr) return;
   // The person's keymap is the one they were pressed on.
   if (ours.uploaded == VirtualKeyboard::Uploaded::kPersonKeymap) HoldModifiers(0);
-  ours.held_keys.ReleaseAll([](uint32_t evdev) { Key(evdev, false); });
+  ours.held_keys.ReleaseAll([](uint32_t evdev) { PersonKey(evdev, false); });
   ours.held_modifiers = {};
 }
 

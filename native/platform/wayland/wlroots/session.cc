@@ -14,7 +14,7 @@ namespace {
 
 std::mutex mutex;
 korvel_platform::Pace reads(korvel_platform::kReadSeconds);
-korvel_platform::Route route({MovePointer, PressButton, Scroll, PressKey, TypeText});
+korvel_platform::Route route({MovePointer, PressButton, Scroll, PressKey, TypeText}, korvel_platform::Repeats::kHosts);
 
 // Our devices go before the connection does.
 void DropDevices() {
@@ -32,8 +32,11 @@ bool DevicesReady() {
     Disconnect();
     return false;
   }
-  // New devices are the compositor's before we answer that input works.
-  return !fresh || RoundTrip();
+  if (!fresh) return true;
+  // New devices: nothing typed on them yet, nothing held. They are the
+  // compositor's before we answer that input works.
+  route.Restart();
+  return RoundTrip();
 }
 
 korvel_linux::Offer Offered() {
@@ -76,7 +79,12 @@ void PlayEvent(const __CGEvent& event) {
   std::lock_guard<std::mutex> lock(mutex);
   if (!DevicesReady()) return;
   route.Play(event);
-  Flush();
+}
+
+// The command's requests in one write.
+void Deliver() {
+  std::lock_guard<std::mutex> lock(mutex);
+  if (connection.display != nullptr) Flush();
 }
 
 void Teardown() {
@@ -102,6 +110,7 @@ const Backend& WlrootsBackend() {
                                   korvel_wlroots::MainDisplayBounds,
                                   korvel_wlroots::DisplayList,
                                   korvel_wlroots::PlayEvent,
+                                  korvel_wlroots::Deliver,
                                   nullptr,
                                   korvel_wlroots::Teardown};
   return backend;
