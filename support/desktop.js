@@ -105,7 +105,7 @@ const startListener = (server, args = []) => listenTo(buildListener(), args, ser
 function parse(line) {
   const [kind, ...rest] = line.split(' ');
   if (kind === 'motion') return { kind, x: Number(rest[0]), y: Number(rest[1]), state: Number(rest[2]) };
-  if (kind === 'button') return { kind, button: Number(rest[0]), down: rest[1] === 'down', x: Number(rest[2]), y: Number(rest[3]) };
+  if (kind === 'button') return { kind, button: Number(rest[0]), down: rest[1] === 'down', x: Number(rest[2]), y: Number(rest[3]), state: Number(rest[4]) };
   if (kind === 'key') return { kind, down: rest[0] === 'down', keycode: Number(rest[1]), state: Number(rest[2]), keysym: parseInt(rest[3], 16) };
   return { kind: line };
 }

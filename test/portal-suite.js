@@ -18,6 +18,7 @@ const { buildPrograms } = require('../support/sway');
 const { skip, seatPerson, storeGrant, copyIn } = require('../support/headless');
 const { checkClicksAndDrag, checkModifiersAroundKey, LOGICAL_CORNERS, WAYLAND_ROUTE } = require('./wayland-checks');
 const { checkHeldKeysAcrossCommands, checkEveryKindOfKey, checkButtonsAndDrag, checkBothWheels } = require('./held-checks');
+const { checkEachCommandAlone, checkHeldAtAPersonsPace, checkRepeats } = require('./paced-checks');
 const { checkCorners } = require('./route-checks');
 
 const { MESSAGE } = require('../support/refusal');
@@ -178,6 +179,17 @@ function portalTests(desktop) {
     checkEveryKindOfKey(record, send, DESKTOP_ROUTE));
 
   test('middle, back and forward buttons; a drag by mousedown, moves and mouseup', { skip }, () => checkButtonsAndDrag(record, send, WAYLAND_ROUTE));
+
+  const PACED_ROUTE = { ...DESKTOP_ROUTE, at: (x, y) => [x * (AREA.width - 1), y * (AREA.height - 1)] };
+
+  test('at a person\'s pace each command reaches the client by itself: a lone keydown, mousedown of every button, move, wheel, text', { skip }, () =>
+    checkEachCommandAlone(listener, send, PACED_ROUTE));
+
+  test('at a person\'s pace held keys and buttons act on what follows: shift+click, ctrl+C, a drag, a triple click', { skip }, () =>
+    checkHeldAtAPersonsPace(listener, send, PACED_ROUTE));
+
+  test('a held key repeats in one rhythm, the client\'s own: the viewer\'s repeats are not sent again, and one release', { skip }, () =>
+    checkRepeats(listener, send, PACED_ROUTE, () => listener.ask('held', 'held')));
 
   test('wheel scrolls both axes in detents; pixels scroll smoothly', { skip }, async () => {
     const [vertical, horizontal] = await checkBothWheels(record, send, WAYLAND_ROUTE);

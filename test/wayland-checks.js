@@ -11,7 +11,12 @@ const RIGHT = 0x111;
 // buttons, and the wheels as the listener reports them, discrete steps for
 // lines and plain axis values for pixels.
 const WAYLAND_ROUTE = {
-  buttons: { left: LEFT, middle: 0x112, back: 0x113, forward: 0x114 },
+  buttons: { left: LEFT, right: 0x111, middle: 0x112, back: 0x113, forward: 0x114 },
+  // XKB keycodes and the listener's xkb modifier state, as on X11.
+  keys: { a: 38, shift: 50, control: 37, alt: 64, tab: 23, c: 54 },
+  masks: { shift: 0x1, control: 0x4, alt: 0x8, button1: 0x100 },
+  // Clients repeat a held key themselves, from the compositor's settings.
+  repeats: 'client',
   wheel: (events) => {
     const lines = (prefix) => events.filter((e) => e.kind.startsWith(prefix)).map((e) => e.kind.split(' ').map(Number));
     const discrete = lines('discrete ');

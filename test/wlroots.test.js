@@ -12,6 +12,7 @@ const { mixedText, asTyped, CJK } = require('../support/texts');
 const { available, startSway, startListener, startPersonKeyboard, clientEnv } = require('../support/sway');
 const { checkClicksAndDrag, checkModifiersAroundKey, LOGICAL_CORNERS, WAYLAND_ROUTE } = require('./wayland-checks');
 const { checkHeldKeysAcrossCommands, checkEveryKindOfKey, checkButtonsAndDrag, checkBothWheels } = require('./held-checks');
+const { checkEachCommandAlone, checkHeldAtAPersonsPace, checkRepeats } = require('./paced-checks');
 const { checkCorners, checkServerComesBack, checkWithoutLibrary } = require('./route-checks');
 
 const ROOT = path.join(__dirname, '..');
@@ -76,6 +77,17 @@ test('held keys and buttons act across commands: shift+click, ctrl across clicks
 
 test('keydown presses any physical key by its code: function, space, punctuation, keypad, a modifier alone', { skip }, () =>
   checkEveryKindOfKey(record, send));
+
+const PACED_ROUTE = { ...WAYLAND_ROUTE, at: (x, y) => [x * (W - 1), y * (H - 1)] };
+
+test('at a person\'s pace each command reaches the client by itself: a lone keydown, mousedown of every button, move, wheel, text', { skip }, () =>
+  checkEachCommandAlone(listener, send, PACED_ROUTE));
+
+test('at a person\'s pace held keys and buttons act on what follows, modifiers in the state clients see: shift+click, ctrl+C, alt across tabs, a drag, a triple click', { skip }, () =>
+  checkHeldAtAPersonsPace(listener, send, PACED_ROUTE));
+
+test('a held key repeats in one rhythm, the client\'s own: the viewer\'s repeats are not sent again, and one release', { skip }, () =>
+  checkRepeats(listener, send, PACED_ROUTE, () => listener.ask('held', 'held')));
 
 test('middle, back and forward buttons; a drag by mousedown, moves and mouseup', { skip }, () => checkButtonsAndDrag(record, send, WAYLAND_ROUTE));
 

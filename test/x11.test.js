@@ -11,6 +11,7 @@ const { available, sleep, until, startServer, startListener, parse, typedText, c
 const { MESSAGE } = require('../support/refusal');
 const { checkCorners, checkServerComesBack, checkWithoutLibrary } = require('./route-checks');
 const { checkHeldKeysAcrossCommands, checkEveryKindOfKey, checkButtonsAndDrag, checkBothWheels } = require('./held-checks');
+const { checkEachCommandAlone, checkHeldAtAPersonsPace, checkRepeats } = require('./paced-checks');
 const ROOT = path.join(__dirname, '..');
 const skip = available ? false : 'Xvfb and cc are needed';
 
@@ -203,7 +204,12 @@ test('with monitors side by side and one above, each is listed by name and its c
 
 // Wheel steps are presses of buttons 4 to 7: up, down, left, right.
 const X11_ROUTE = {
-  buttons: { left: 1, middle: 2, back: 8, forward: 9 },
+  buttons: { left: 1, right: 3, middle: 2, back: 8, forward: 9 },
+  keys: { a: 38, shift: 50, control: 37, alt: 64, tab: 23, c: 54 },
+  masks: { shift: 0x1, control: 0x4, alt: 0x8, button1: 0x100 },
+  at: (x, y) => [x * (W - 1), y * (H - 1)],
+  // The X server repeats a held XTest key itself.
+  repeats: 'server',
   wheel: (events) => {
     const downs = (button) => events.filter((e) => e.kind === 'button' && e.down && e.button === button).length;
     return [downs(5) - downs(4), downs(7) - downs(6)];
@@ -216,6 +222,15 @@ test('held keys and buttons act across commands: shift+click, ctrl across clicks
 
 test('keydown presses any physical key by its code: function, space, punctuation, keypad, a modifier alone', { skip }, () =>
   checkEveryKindOfKey(record, send));
+
+test('at a person\'s pace each command reaches the client by itself: a lone keydown, mousedown of every button, move, wheel, text', { skip }, () =>
+  checkEachCommandAlone(listener, send, X11_ROUTE));
+
+test('at a person\'s pace held keys and buttons act on what follows: shift+click, ctrl+C, alt across tabs, a drag, a triple click', { skip }, () =>
+  checkHeldAtAPersonsPace(listener, send, X11_ROUTE));
+
+test('a held key repeats in one rhythm, the server\'s, whether or not the viewer repeats it, and is released once', { skip }, () =>
+  checkRepeats(listener, send, X11_ROUTE, () => listener.ask('held', 'held')));
 
 test('middle, back and forward buttons; a drag by mousedown, moves and mouseup holds button 1 throughout', { skip }, async () => {
   const moves = await checkButtonsAndDrag(record, send, X11_ROUTE);
