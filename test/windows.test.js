@@ -201,6 +201,71 @@ test('held input: keys by their code held across clicks and keys, the extra butt
   assert.equal(lines.at(-1), 'held');
 });
 
+// Plays each command alone, followed by `pause` ms of silence in which
+// Windows Node lives on: what the command made must reach the window in
+// that silence, before the next command.
+async function pacedSession(cases, pause = 700) {
+  const out = path.join(work, `seen-${process.hrtime.bigint()}`);
+  const stop = `${out}.stop`;
+  const listener = spawn('wine', [listenerExe, windows.windowsPath(out), windows.windowsPath(stop)], { env, stdio: 'ignore' });
+  const seen = () => (fs.existsSync(out) ? fs.readFileSync(out, 'utf8').split(/\r?\n/).filter(Boolean) : []);
+  let driver;
+  try {
+    await until(() => seen().some((line) => line.startsWith('ready')), 60000, 'the Win32 window');
+    const file = path.join(work, `steps-${process.hrtime.bigint()}.json`);
+    fs.writeFileSync(file, JSON.stringify(cases.flatMap(([command]) => [command, { wait: pause }])));
+    // The answers as Windows Node gives them, one line a step.
+    const progress = `${out}.answers`;
+    fs.writeFileSync(progress, '');
+    driver = spawn(process.execPath, [path.join(__dirname, '..', 'scripts', 'windows.js'), 'run', path.join(__dirname, 'fixtures', 'win-driver.js'), addon, file, progress], { env, stdio: 'ignore' });
+    const answers = () => fs.readFileSync(progress, 'utf8').split(/\r?\n/).filter(Boolean);
+    let mark = 0;
+    for (const [index, [command, expected]] of cases.entries()) {
+      // The command answered: Windows Node is in the silence after it.
+      await until(() => answers().length >= 2 * index + 1, 60000, `the answer to ${JSON.stringify(command)}`);
+      assert.equal(answers()[2 * index], 'ok', JSON.stringify(command));
+      const line = await until(() => seen().slice(mark).findIndex((seenLine) => seenLine.startsWith(expected)) + 1 || answers().length > 2 * index + 1, pause * 2, `${expected}`);
+      assert.ok(line !== true && answers().length === 2 * index + 1,
+        `${JSON.stringify(command)} reached the window in the silence after it: ${seen().slice(mark).join(' | ')}`);
+      mark += line;
+    }
+    await until(() => driver.exitCode !== null, 30000, 'Windows Node to end');
+  } finally {
+    if (driver && driver.exitCode === null) driver.kill();
+    fs.writeFileSync(stop, '');
+    await until(() => listener.exitCode !== null, 20000, 'the Win32 window to close').catch(() => listener.kill());
+  }
+}
+
+test('at a person\'s pace each command reaches the window by itself: a lone keydown, mousedown of every button, move, wheel, text', { skip, timeout: 180000 }, async () => {
+  layout('us');
+  await pacedSession([
+    // command, the start of the window's line for it
+    [{ type: 'move', x: 0.25, y: 0.75 }, 'move 320 539'],
+    [{ type: 'keydown', code: 'KeyA' }, 'key down 65 30 0'],
+    [{ type: 'keyup', code: 'KeyA' }, 'key up 65 30 0'],
+    [{ type: 'keydown', code: 'ShiftLeft' }, 'key down 16 42 0'],
+    [{ type: 'keyup', code: 'ShiftLeft' }, 'key up 16 42 0'],
+    ...[['left', 'left'], ['right', 'right'], ['middle', 'middle'], ['back', 'x1'], ['forward', 'x2']].flatMap(([button, name]) => [
+      [{ type: 'mousedown', x: 0.5, y: 0.5, button }, `button ${name}-down`],
+      [{ type: 'mouseup', x: 0.5, y: 0.5, button }, `button ${name}-up`],
+    ]),
+    [{ type: 'wheel', x: 0.5, y: 0.5, dy: 1 }, 'wheel -120'],
+    [{ type: 'text', text: 'q' }, 'char 113'],
+  ]);
+});
+
+test('a held key repeats in the viewer\'s rhythm (Windows repeats no injected key), and is released once', { skip, timeout: 180000 }, async () => {
+  layout('us');
+  const repeats = Array.from({ length: 30 }, () => [{ type: 'keydown', code: 'KeyA' }, { wait: 33 }]).flat();
+  const { answers, lines } = await session([...repeats, { type: 'keyup', code: 'KeyA' }, { wait: 300 }, { type: 'keydown', code: 'KeyB' }, { wait: 1000 }, { type: 'keyup', code: 'KeyB' }]);
+  assert.ok(answers.every((line) => line === 'ok' || line === 'waited'), answers.join('\n'));
+  assert.deepEqual(of(lines, 'key ').filter((line) => line.includes(' 65 ')), [...Array(30).fill('key down 65 30 0'), 'key up 65 30 0']);
+  // Held a second with no repeats sent: one press, one release.
+  assert.deepEqual(of(lines, 'key ').filter((line) => line.includes(' 66 ')), ['key down 66 48 0', 'key up 66 48 0']);
+  assert.equal(lines.at(-1), 'held');
+});
+
 test('displays() names the monitor by its device name; moves by that id land on its corners; an unknown one is refused', { skip, timeout: 180000 }, async () => {
   const monitor = '\\\\.\\DISPLAY1';
   const { answers, lines } = await session([
