@@ -3,7 +3,8 @@
 # a compiler, the XCB headers, an X server without a screen (Xvfb), sway with
 # the Wayland and xkbcommon headers for the test clients of the wlroots route,
 # a GTK 3 text view (python3-gi), a terminal (foot) and a second virtual
-# keyboard (wtype) as real clients there, mmdebstrap for the Debian 11 root
+# keyboard (wtype) as real clients there, xdotool as the latency benchmark's
+# baseline, mmdebstrap for the Debian 11 root
 # that the portable Linux binary is built in, and, on x86-64 hosts only
 # (where x86-64 Windows Node runs under Wine), mingw-w64 with Wine for the
 # Windows module and its tests.
@@ -14,6 +15,7 @@ packages=(
   xvfb xauth x11-xserver-utils x11-xkb-utils
   sway libwayland-dev libxkbcommon-dev wayland-protocols xkb-data
   python3-gi gir1.2-gtk-3.0 wtype foot
+  xdotool
   valgrind
   mmdebstrap debian-archive-keyring
 )

@@ -78,7 +78,7 @@ async function listenTo(binary, args, env, what, launch = spawn) {
   const child = launch(binary, args, { env, stdio: ['pipe', out, 'inherit'] });
   fs.closeSync(out);
   const read = () => fs.readFileSync(file, 'utf8').split('\n').slice(0, -1);
-  await until(() => read().includes('ready') || child.exitCode !== null, 10000, what);
+  await until(() => read().some((line) => line === 'ready' || line.startsWith('ready @')) || child.exitCode !== null, 10000, what);
   if (child.exitCode !== null) throw new Error(`${what} did not start`);
   return {
     get lines() {
