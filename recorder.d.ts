@@ -77,6 +77,12 @@ export interface Platform {
   /** The main display's bounds, in points. */
   setBounds(x: number, y: number, width: number, height: number): void;
   /**
+   * Where the pointer is, in points, as a new event's location tells it
+   * (`CGEventCreate`, `CGEventGetLocation`); each posted mouse event moves
+   * it, and reset keeps it, as on a Mac. The origin at load.
+   */
+  setPointer(x: number, y: number): void;
+  /**
    * The displays, as a Mac has them: each id a whole-number display ID, the
    * bounds in points, exactly one main. After reset, one 800 x 600 main
    * display with id 1.

@@ -24,18 +24,66 @@ test('the first click after load is single on the real clock', () => {
   assert.deepEqual(carry({ type: 'click', x: 0, y: 0 }), [mouse(DOWN, 0, 0), mouse(UP, 0, 0)]);
 });
 
-test('a move posts one mouse-moved event stamped with click state 1', () => {
+test('a move posts one mouse-moved event stamped with click state 1 and the step from the last point posted', () => {
   fresh();
-  assert.deepEqual(carry({ type: 'move', x: 0.5, y: 0.5 }), [mouse(MOVED, 399.5, 299.5)]);
+  carry({ type: 'move', x: 0, y: 0 });
+  fresh();
+  // Whole points between rounded positions, as a drag's steps: 399.5 is 400.
+  assert.deepEqual(carry({ type: 'move', x: 0.5, y: 0.5 }), [mouse(MOVED, 399.5, 299.5, 1, 0, 400, 300)]);
   assert.deepEqual(platform.calls(), [
     { op: 'AXIsProcessTrusted' },
     { op: 'CGMainDisplayID' },
     { op: 'CGDisplayBounds' },
     { op: 'CGEventCreateMouseEvent', type: MOVED, x: 399.5, y: 299.5, button: 0 },
     { op: 'CGEventSetIntegerValueField', field: 1, value: 1 },
+    { op: 'CGEventSetIntegerValueField', field: 4, value: 400 },
+    { op: 'CGEventSetIntegerValueField', field: 5, value: 300 },
     { op: 'CGEventPost', tap: 0 },
     { op: 'CFRelease' },
   ]);
+});
+
+test('every moved and dragged event carries the step from the last point any mouse event went to', () => {
+  fresh();
+  const deltas = (events) => events.map((event) => [event.type, event.deltaX, event.deltaY]);
+  carry({ type: 'move', x: 0, y: 0 });
+  assert.deepEqual(deltas(carry({ type: 'move', x: 0.25, y: 0.5 })), [[MOVED, 200, 300]]);
+  assert.deepEqual(deltas(carry({ type: 'move', x: 0.25, y: 0.5 })), [[MOVED, 0, 0]], 'no step, no delta');
+  assert.deepEqual(deltas(carry({ type: 'move', x: 0, y: 0.25 })), [[MOVED, -200, -150]]);
+  // A press elsewhere puts the pointer there: the moves held after it drag
+  // from its point, and the release's own event carries none.
+  try {
+    assert.deepEqual(deltas(carry({ type: 'mousedown', x: 0.5, y: 0.5 })), [[DOWN, 0, 0]]);
+    // 399.5 to 599.25 is 400 to 599 in whole points; 299.5 to 449.25, 300 to 449.
+    assert.deepEqual(deltas(carry({ type: 'move', x: 0.75, y: 0.5 })), [[DRAGGED, 199, 0]]);
+    assert.deepEqual(deltas(carry({ type: 'move', x: 0.75, y: 0.75 })), [[DRAGGED, 0, 149]]);
+    assert.deepEqual(deltas(carry({ type: 'mouseup', x: 0.75, y: 0.75 })), [[UP, 0, 0]]);
+  } finally {
+    addon.event({ type: 'release' });
+  }
+  // A scroll's move and a click's press count as points too.
+  carry({ type: 'click', x: 0, y: 0 });
+  assert.deepEqual(deltas(carry({ type: 'scroll', x: 0.5, y: 0, dy: 0 }).filter((event) => event.kind === 'mouse')), [[MOVED, 400, 0]]);
+  // A move the platform could not make leaves the last point where it was.
+  platform.failCreates([true]);
+  addon.event({ type: 'move', x: 1, y: 1 });
+  assert.deepEqual(deltas(carry({ type: 'move', x: 0.5, y: 0.5 })), [[MOVED, 0, 300]]);
+});
+
+test('the first move of a process steps from where the pointer is', () => {
+  const script = `const k = require(${JSON.stringify(require.resolve('../recorder'))});
+    k.platform.setPointer(100.4, 50); k.enable(true); k.event({ type: 'move', x: 0.5, y: 0.5 });
+    k.event({ type: 'move', x: 0, y: 0 });
+    console.log(JSON.stringify({ calls: k.platform.calls().map((c) => c.op + (c.x !== undefined ? ' ' + c.x + ',' + c.y : '')),
+      posted: k.platform.posted().map((e) => [e.deltaX, e.deltaY]) }));`;
+  const run = require('node:child_process').spawnSync(process.execPath, ['-e', script], { encoding: 'utf8' });
+  assert.equal(run.status, 0, run.stderr);
+  const { calls, posted } = JSON.parse(run.stdout);
+  // Asked once, through a new event's location, released at once; the
+  // second move steps from the first.
+  assert.deepEqual(calls.filter((op) => /CGEventCreate |CGEventCreate$|CGEventGetLocation/.test(op)), ['CGEventCreate', 'CGEventGetLocation 100.4,50']);
+  assert.equal(calls[calls.indexOf('CGEventGetLocation 100.4,50') + 1], 'CFRelease');
+  assert.deepEqual(posted, [[300, 250], [-400, -300]]);
 });
 
 test('fractions map onto the main display as it is at each command', () => {
@@ -56,12 +104,12 @@ test('fractions map onto the main display as it is at each command', () => {
   for (const [bounds, [x, y], point] of cases) {
     fresh();
     platform.setBounds(...bounds);
-    assert.deepEqual(carry({ type: 'move', x, y }), [mouse(MOVED, ...point)], `${bounds} ${x},${y}`);
+    assert.deepEqual(carry({ type: 'move', x, y }).map((event) => [event.type, event.x, event.y]), [[MOVED, ...point]], `${bounds} ${x},${y}`);
   }
   fresh();
   carry({ type: 'move', x: 1, y: 1 });
   platform.setBounds(0, 0, 1024, 768);
-  assert.deepEqual(carry({ type: 'move', x: 1, y: 1 }), [mouse(MOVED, 1023, 767)]);
+  assert.deepEqual(carry({ type: 'move', x: 1, y: 1 }).map((event) => [event.type, event.x, event.y]), [[MOVED, 1023, 767]]);
 });
 
 test('a position is valid only as two finite numbers in [0, 1]', () => {
@@ -89,7 +137,7 @@ test('each position is read twice: validated, then mapped from a fresh read', ()
   let reads = 0;
   const command = { type: 'move', get x() { reads += 1; return reads === 1 ? 0.5 : 'not a number'; }, y: 0 };
   // The second read is no number, so it maps from -1: one display width left.
-  assert.deepEqual(carry(command), [mouse(MOVED, -799, 0)]);
+  assert.deepEqual(carry(command).map((event) => [event.type, event.x, event.y]), [[MOVED, -799, 0]]);
   assert.equal(reads, 2);
 });
 

@@ -128,6 +128,18 @@ const CFDictionaryValueCallBacks kCFTypeDictionaryValueCallBacks{};
 const CFBooleanRef kCFBooleanTrue = &kTrue;
 CFStringRef kAXTrustedCheckOptionPrompt = &kPromptKey;
 
+// A Mac's new event without a source is where the pointer is.
+CGEventRef CGEventCreate(CGEventSourceRef) {
+  return CreateEvent("CGEventCreate", __CGEvent::Kind::Mouse,
+                     [](__CGEvent& event) { event.position = korvel_platform::PointerLocation(); });
+}
+
+CGPoint CGEventGetLocation(CGEventRef event) {
+  if (event == nullptr) return CGPoint{};
+  Notify("CGEventGetLocation", event);
+  return event->position;
+}
+
 CGEventRef CGEventCreateMouseEvent(CGEventSourceRef, CGEventType mouseType, CGPoint mouseCursorPosition,
                                    CGMouseButton mouseButton) {
   return CreateEvent("CGEventCreateMouseEvent", __CGEvent::Kind::Mouse, [&](__CGEvent& event) {

@@ -83,6 +83,9 @@ long LiveObjects();
 
 // Provided by each backend.
 bool MayCreate();  // false: this create yields nothing
+// Where the pointer is now, in the space events are posted in: the
+// location of an event made by CGEventCreate.
+CGPoint PointerLocation();
 void Observe(const Operation& operation);
 void Play(const __CGEvent& event);
 // Everything played so far goes out to the system now (KorvelCommandEnded).

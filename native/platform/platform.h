@@ -115,6 +115,8 @@ extern CFStringRef kAXTrustedCheckOptionPrompt;
 
 constexpr CFAllocatorRef kCFAllocatorDefault = nullptr;
 
+CGEventRef CGEventCreate(CGEventSourceRef source);
+CGPoint CGEventGetLocation(CGEventRef event);
 CGEventRef CGEventCreateMouseEvent(CGEventSourceRef source, CGEventType mouseType, CGPoint mouseCursorPosition,
                                    CGMouseButton mouseButton);
 CGEventRef CGEventCreateScrollWheelEvent(CGEventSourceRef source, CGScrollEventUnit units, uint32_t wheelCount,

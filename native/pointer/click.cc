@@ -48,9 +48,8 @@ int ClickState(double now, CGPoint at) {
 
 int PressClickState(double now, CGPoint at) {
   std::lock_guard<std::mutex> lock(last_click_mutex);
-  const int count = FollowsLastClick(now, at) && last_click.count < std::numeric_limits<int>::max()
-                        ? last_click.count + 1
-                        : 1;
+  const int count =
+      FollowsLastClick(now, at) && last_click.count < std::numeric_limits<int>::max() ? last_click.count + 1 : 1;
   last_click = ClickRecord{now, at.x, at.y, count};
   return count;
 }

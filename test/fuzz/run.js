@@ -19,8 +19,11 @@ function check(condition, what, context) {
 }
 
 function checkPosted(type, posted, calls, bounds, info, context) {
-  const failed = calls.filter((call) => call.failed).length;
-  const created = calls.filter((call) => call.op.startsWith('CGEventCreate')).length;
+  // Events made to be posted; CGEventCreate alone is the look at where the
+  // pointer is, released unposted.
+  const creates = calls.filter((call) => call.op.startsWith('CGEventCreate') && call.op !== 'CGEventCreate');
+  const failed = creates.filter((call) => call.failed).length;
+  const created = creates.length;
   check(posted.length === created - failed, 'every created event is posted once', context);
   if (type === 'text' || type === 'key') {
     check(posted.every((event) => event.kind === 'key'), 'keyboard commands post key events', context);

@@ -8,6 +8,9 @@ namespace korvel_platform {
 
 bool MayCreate() { return true; }
 void Observe(const Operation&) {}
+// Where a move starts matters only to the deltas the Mac's apps read; no
+// Linux route sends them.
+CGPoint PointerLocation() { return CGPoint{}; }
 
 void Play(const __CGEvent& event) {
   if (const korvel_linux::Backend* backend = korvel_linux::ChosenBackend()) backend->play(event);

@@ -90,6 +90,14 @@ Napi::Value SetBounds(const Napi::CallbackInfo& info) {
   return info.Env().Undefined();
 }
 
+Napi::Value SetPointer(const Napi::CallbackInfo& info) {
+  if (!ArgumentIs(info, 0, napi_number) || !ArgumentIs(info, 1, napi_number)) {
+    return Refuse(info, "setPointer(x, y) takes two numbers");
+  }
+  korvel_recorder::SetPointer(info[0].As<Napi::Number>().DoubleValue(), info[1].As<Napi::Number>().DoubleValue());
+  return info.Env().Undefined();
+}
+
 // A number property of a display entry; false when it is not a finite
 // number.
 bool DisplayNumber(const Napi::Object& entry, const char* name, double& value) {
@@ -174,6 +182,7 @@ Napi::Object Init(Napi::Env env, Napi::Object exports) {
   platform.Set("reset", Napi::Function::New(env, Reset));
   platform.Set("setTrusted", Napi::Function::New(env, SetTrusted));
   platform.Set("setBounds", Napi::Function::New(env, SetBounds));
+  platform.Set("setPointer", Napi::Function::New(env, SetPointer));
   platform.Set("setDisplays", Napi::Function::New(env, SetDisplays));
   platform.Set("setClock", Napi::Function::New(env, SetClock));
   platform.Set("failCreates", Napi::Function::New(env, FailCreates));

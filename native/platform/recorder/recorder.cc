@@ -28,6 +28,9 @@ struct State {
 // Worker threads share the stand-in as they share the module.
 std::mutex mutex;
 State state;
+// Where the pointer is, as on a Mac: where the last mouse event went (or
+// setPointer put it), kept across resets.
+CGPoint pointer{};
 std::atomic<bool> recording{true};
 bool Recording() { return recording.load(std::memory_order_relaxed); }
 // Read on every command and every create: kept out of the lock.
@@ -90,7 +93,7 @@ void Describe(const korvel_platform::Operation& operation, Record& record) {
     record.push_back(Number("value", static_cast<double>(operation.value)));
   } else if (op == "CGEventSetType") {
     record.push_back(Number("type", static_cast<double>(operation.value)));
-  } else if (op == "CGEventSetLocation" && event != nullptr) {
+  } else if ((op == "CGEventSetLocation" || op == "CGEventGetLocation") && event != nullptr) {
     record.push_back(Number("x", event->position.x));
     record.push_back(Number("y", event->position.y));
   } else if (op == "CGEventPost") {
@@ -160,6 +163,11 @@ void Reset() {
 
 void SetTrusted(bool on) { trusted.store(on); }
 
+void SetPointer(double x, double y) {
+  std::lock_guard<std::mutex> lock(mutex);
+  pointer = CGPoint{x, y};
+}
+
 void SetBounds(double x, double y, double width, double height) {
   std::lock_guard<std::mutex> lock(mutex);
   Display& main = state.displays.front();
@@ -225,10 +233,15 @@ void Observe(const Operation& operation) {
 // Each posted event is written down as it is posted, as a Mac has it.
 void Deliver() {}
 
-void Play(const __CGEvent& event) {
-  if (!korvel_recorder::Recording()) return;
+CGPoint PointerLocation() {
   std::lock_guard<std::mutex> lock(korvel_recorder::mutex);
-  korvel_recorder::state.posted.push_back(korvel_recorder::Snapshot(event));
+  return korvel_recorder::pointer;
+}
+
+void Play(const __CGEvent& event) {
+  std::lock_guard<std::mutex> lock(korvel_recorder::mutex);
+  if (event.kind == __CGEvent::Kind::Mouse) korvel_recorder::pointer = event.position;
+  if (korvel_recorder::Recording()) korvel_recorder::state.posted.push_back(korvel_recorder::Snapshot(event));
 }
 
 }  // namespace korvel_platform

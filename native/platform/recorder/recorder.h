@@ -39,6 +39,8 @@ std::vector<Record> Calls();
 std::vector<Record> Posted();
 void Reset();
 void SetTrusted(bool trusted);
+// Where the pointer is before any mouse event moves it.
+void SetPointer(double x, double y);
 // The main display's bounds (the main one of the list keeps its ID).
 void SetBounds(double x, double y, double width, double height);
 // The displays, exactly one of them main.

@@ -11,6 +11,9 @@ namespace korvel_platform {
 
 bool MayCreate() { return true; }
 void Observe(const Operation&) {}
+// Where a move starts matters only to the deltas the Mac's apps read;
+// SendInput's absolute moves carry none.
+CGPoint PointerLocation() { return CGPoint{}; }
 void Play(const __CGEvent& event) { korvel_windows::PlayEvent(event); }
 // SendInput hands each event to Windows as it is played.
 void Deliver() {}

@@ -190,7 +190,8 @@ void PressKey(uint16_t mac_code, bool down, CGEventFlags flags) {
       down, flags, HoldModifiers, [&](bool key_down) { AddKey(key, key.scan != 0 ? VirtualKeyOf(key) : 0, key_down); });
 }
 
-korvel_platform::Route route({MovePointer, PressButton, Scroll, PressKey, TypeText}, korvel_platform::Repeats::kViewers);
+korvel_platform::Route route({MovePointer, PressButton, Scroll, PressKey, TypeText},
+                             korvel_platform::Repeats::kViewers);
 
 }  // namespace
 
