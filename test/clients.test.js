@@ -95,6 +95,46 @@ test('text of every kind arrives exactly in Chromium, and rides only on writing-
   }
 });
 
+// As a person at a viewer makes them, each command alone with a pause
+// after it: Shift held while Left is pressed three times selects three
+// characters, which a text then replaces; a key held for a second with the
+// viewer's repeats every 33 ms types one stream of characters, the
+// client's own repeats (sway's delay and rate, about ten), not theirs on
+// top (over thirty).
+async function checkHeldAtAPersonsPace(setText, settledView, label) {
+  const pause = () => new Promise((resolve) => setTimeout(resolve, 150));
+  await setText('hello world');
+  korvel.event({ type: 'keydown', code: 'ShiftLeft' });
+  await pause();
+  for (let i = 0; i < 3; i += 1) {
+    korvel.event({ type: 'keydown', code: 'ArrowLeft' });
+    await pause();
+    korvel.event({ type: 'keyup', code: 'ArrowLeft' });
+    await pause();
+  }
+  korvel.event({ type: 'keyup', code: 'ShiftLeft' });
+  await pause();
+  korvel.event({ type: 'text', text: 'X' });
+  assert.equal(await settledView('hello woX'), 'hello woX', `${label}: a selection made with held keys, replaced by text`);
+  await setText('');
+  for (let at = 0; at < 1000; at += 33) {
+    korvel.event({ type: 'keydown', code: 'KeyA' });
+    await new Promise((resolve) => setTimeout(resolve, 33));
+  }
+  korvel.event({ type: 'keyup', code: 'KeyA' });
+  const typed = await settledView(null);
+  assert.match(typed, /^a+$/, label);
+  assert.ok(typed.length >= 2 && typed.length <= 20, `${label}: ${typed.length} characters from a key held a second`);
+}
+
+test('in Chromium, held keys at a person\'s pace select, and a held key repeats once over', { skip, timeout: 60000 }, async () => {
+  await checkHeldAtAPersonsPace(
+    (text) => chromium.evaluate(`document.getElementById('text').value = ${JSON.stringify(text)}; 0`),
+    settled,
+    'Chromium',
+  );
+});
+
 // Another program's virtual keyboard (wtype) types on a keymap of its own
 // with the few characters it needs; the seat then tells that keymap as the
 // keyboard's, and it must not be taken for the person's layout. (Chromium
@@ -128,6 +168,7 @@ test('in GTK 3, text arrives exactly, also right after shortcut keys and after a
         assert.equal(await settledGtk(expected), expected, `${label}, run ${run + 1}`);
       }
     }
+    await checkHeldAtAPersonsPace((text) => gtk.setText(text), settledGtk, 'GTK');
     if (wtype) {
       await gtk.setText('');
       const typed = spawnSync('wtype', ['xyz'], { env: { ...process.env, LD_PRELOAD: '' }, timeout: 10000 });
