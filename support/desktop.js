@@ -19,6 +19,20 @@ async function until(predicate, timeoutMs, what) {
   }
 }
 
+// What a client holds (`read`) once it is `expected`, or has not changed
+// for a second (on a loaded machine the keys arrive over some time).
+async function settledIn(read, expected, what) {
+  let last = null;
+  let since = Date.now();
+  await until(async () => {
+    const now = await read();
+    if (now !== last) since = Date.now();
+    last = now;
+    return now === expected || Date.now() - since > 1000;
+  }, 60000, `${what} to settle`);
+  return last;
+}
+
 function freeDisplay() {
   for (let number = 140 + (process.pid % 200); ; number += 1) {
     if (!fs.existsSync(`/tmp/.X${number}-lock`) && !fs.existsSync(`/tmp/.X11-unix/X${number}`)) return number;
@@ -194,4 +208,4 @@ function client(env, { stderr = 'inherit', launch = spawn, node = process.execPa
   };
 }
 
-module.exports = { available, which, sleep, until, startServer, listenTo, startListener, parse, typedText, only, buttons, record, client };
+module.exports = { available, which, sleep, until, settledIn, startServer, listenTo, startListener, parse, typedText, only, buttons, record, client };

@@ -1,6 +1,7 @@
 'use strict';
-// A GTK 3 text view on a Wayland compositor, through python3-gi: what a
-// GTK client does with our keys, read back from its buffer.
+// A GTK 3 text view on a Wayland compositor or an X server, through
+// python3-gi: what a GTK client does with our keys, read back from its
+// buffer.
 const { spawn, spawnSync } = require('node:child_process');
 const path = require('node:path');
 const readline = require('node:readline');
@@ -13,11 +14,13 @@ const PYTHON = '/usr/bin/python3';
 const available = spawnSync(PYTHON, ['-c', 'import gi; gi.require_version("Gtk", "3.0"); from gi.repository import Gtk'], { stdio: 'ignore' }).status === 0;
 
 // On the compositor of `swayEnv`, or inside a headless desktop with its
-// `launch` (which gives the session's environment).
-async function startGtk(swayEnv, { launch = spawn } = {}) {
+// `launch` (which gives the session's environment); with `backend: 'x11'`
+// on the X server of the environment, where no window manager gives the
+// window the keyboard: `focus()` is called until it has it (a click).
+async function startGtk(swayEnv, { launch = spawn, backend = 'wayland', focus = () => {} } = {}) {
   // Without the sanitizer runtimes a sanitizer run preloads for the module
   // (set empty: a desktop's launch would add them back).
-  const env = { ...swayEnv, GDK_BACKEND: 'wayland', NO_AT_BRIDGE: '1', LD_PRELOAD: '' };
+  const env = { ...swayEnv, GDK_BACKEND: backend, NO_AT_BRIDGE: '1', LD_PRELOAD: '' };
   for (const name of ['ASAN_OPTIONS', 'UBSAN_OPTIONS']) delete env[name];
   const child = launch(PYTHON, [SCRIPT], { env, stdio: ['pipe', 'pipe', 'inherit'] });
   const lines = [];
@@ -35,7 +38,11 @@ async function startGtk(swayEnv, { launch = spawn } = {}) {
     return lines.shift();
   };
   try {
-    await until(() => lines.includes('ready') || child.exitCode !== null, 30000, 'the GTK view to have the focus');
+    await until(async () => {
+      if (lines.includes('ready') || child.exitCode !== null) return true;
+      await focus();
+      return false;
+    }, 30000, 'the GTK view to have the focus');
     if (child.exitCode !== null) throw new Error('GTK did not start');
     return {
       text: async () => JSON.parse(await ask('get')),

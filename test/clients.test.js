@@ -10,7 +10,8 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { spawn, spawnSync } = require('node:child_process');
-const { until } = require('../support/desktop');
+const { until, settledIn } = require('../support/desktop');
+const { checkHeldInAClient } = require('./paced-checks');
 
 const { available: swayAvailable, startSway } = require('../support/sway');
 const { available: chromiumAvailable, startChromium } = require('../support/chromium');
@@ -51,20 +52,7 @@ test.after(async () => {
   if (sway) await sway.stop();
 });
 
-// What a client holds (`read`) once it is `expected`, or has not changed
-// for a second (on a loaded machine the keys arrive over some time).
-async function settledIn(read, expected, what) {
-  let last = null;
-  let since = Date.now();
-  await until(async () => {
-    const now = await read();
-    if (now !== last) since = Date.now();
-    last = now;
-    return now === expected || Date.now() - since > 1000;
-  }, 60000, `${what} to settle`);
-  return last;
-}
-
+const send = (command) => korvel.event(command);
 const settled = (expected) => settledIn(() => chromium.evaluate("document.getElementById('text').value"), expected, 'the text area');
 
 // What the text area holds after `texts` are typed, one command each.
@@ -95,44 +83,12 @@ test('text of every kind arrives exactly in Chromium, and rides only on writing-
   }
 });
 
-// As a person at a viewer makes them, each command alone with a pause
-// after it: Shift held while Left is pressed three times selects three
-// characters, which a text then replaces; a key held for a second with the
-// viewer's repeats every 33 ms types one stream of characters, the
-// client's own repeats (sway's delay and rate, about ten), not theirs on
-// top (over thirty).
-async function checkHeldAtAPersonsPace(setText, settledView, label) {
-  const pause = () => new Promise((resolve) => setTimeout(resolve, 150));
-  await setText('hello world');
-  korvel.event({ type: 'keydown', code: 'ShiftLeft' });
-  await pause();
-  for (let i = 0; i < 3; i += 1) {
-    korvel.event({ type: 'keydown', code: 'ArrowLeft' });
-    await pause();
-    korvel.event({ type: 'keyup', code: 'ArrowLeft' });
-    await pause();
-  }
-  korvel.event({ type: 'keyup', code: 'ShiftLeft' });
-  await pause();
-  korvel.event({ type: 'text', text: 'X' });
-  assert.equal(await settledView('hello woX'), 'hello woX', `${label}: a selection made with held keys, replaced by text`);
-  await setText('');
-  for (let at = 0; at < 1000; at += 33) {
-    korvel.event({ type: 'keydown', code: 'KeyA' });
-    await new Promise((resolve) => setTimeout(resolve, 33));
-  }
-  korvel.event({ type: 'keyup', code: 'KeyA' });
-  const typed = await settledView(null);
-  assert.match(typed, /^a+$/, label);
-  assert.ok(typed.length >= 2 && typed.length <= 20, `${label}: ${typed.length} characters from a key held a second`);
-}
-
 test('in Chromium, held keys at a person\'s pace select, and a held key repeats once over', { skip, timeout: 60000 }, async () => {
-  await checkHeldAtAPersonsPace(
-    (text) => chromium.evaluate(`document.getElementById('text').value = ${JSON.stringify(text)}; 0`),
+  await checkHeldInAClient(send, {
+    setText: (text) => chromium.evaluate(`document.getElementById('text').value = ${JSON.stringify(text)}; 0`),
     settled,
-    'Chromium',
-  );
+    label: 'Chromium',
+  });
 });
 
 // Another program's virtual keyboard (wtype) types on a keymap of its own
@@ -168,7 +124,7 @@ test('in GTK 3, text arrives exactly, also right after shortcut keys and after a
         assert.equal(await settledGtk(expected), expected, `${label}, run ${run + 1}`);
       }
     }
-    await checkHeldAtAPersonsPace((text) => gtk.setText(text), settledGtk, 'GTK');
+    await checkHeldInAClient(send, { setText: (text) => gtk.setText(text), settled: settledGtk, label: 'GTK' });
     if (wtype) {
       await gtk.setText('');
       const typed = spawnSync('wtype', ['xyz'], { env: { ...process.env, LD_PRELOAD: '' }, timeout: 10000 });

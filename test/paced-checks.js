@@ -136,4 +136,38 @@ async function checkRepeats(listener, send, route, askHeld) {
   if (askHeld) assert.match(await askHeld(), /^held keys buttons 0$|^held keys 0 buttons 0$/);
 }
 
-module.exports = { checkEachCommandAlone, checkHeldAtAPersonsPace, checkRepeats };
+// In a real client (a text view), as a person at a viewer makes them, each
+// command alone with a pause after it: Shift held while Left is pressed
+// three times selects three characters, which a text then replaces; a key
+// held for a second with the viewer's repeats every 33 ms types one stream
+// of characters, the host's (about ten: the server's or the client's delay
+// and rate), not the viewer's on top (over thirty). `setText` puts text in
+// the view with the cursor at its end, `settled(expected)` answers what it
+// holds once that or once it stops changing.
+async function checkHeldInAClient(send, { setText, settled, label }) {
+  const pause = (ms = 150) => sleep(ms);
+  await setText('hello world');
+  await send({ type: 'keydown', code: 'ShiftLeft' });
+  await pause();
+  for (let i = 0; i < 3; i += 1) {
+    await send({ type: 'keydown', code: 'ArrowLeft' });
+    await pause();
+    await send({ type: 'keyup', code: 'ArrowLeft' });
+    await pause();
+  }
+  await send({ type: 'keyup', code: 'ShiftLeft' });
+  await pause();
+  await send({ type: 'text', text: 'X' });
+  assert.equal(await settled('hello woX'), 'hello woX', `${label}: a selection made with held keys, replaced by text`);
+  await setText('');
+  for (let at = 0; at < 1000; at += 33) {
+    await send({ type: 'keydown', code: 'KeyA' });
+    await pause(33);
+  }
+  await send({ type: 'keyup', code: 'KeyA' });
+  const typed = await settled(null);
+  assert.match(typed, /^a+$/, label);
+  assert.ok(typed.length >= 2 && typed.length <= 20, `${label}: ${typed.length} characters from a key held a second`);
+}
+
+module.exports = { checkEachCommandAlone, checkHeldAtAPersonsPace, checkRepeats, checkHeldInAClient };

@@ -6,7 +6,9 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const path = require('node:path');
 const { spawn } = require('node:child_process');
-const { available, sleep, until, startServer, startListener, typedText, record, client } = require('../support/desktop');
+const { available, sleep, until, settledIn, startServer, startListener, typedText, record, client } = require('../support/desktop');
+const { available: gtkAvailable, startGtk } = require('../support/gtk');
+const { checkHeldInAClient } = require('./paced-checks');
 
 const ROOT = path.join(__dirname, '..');
 const { MESSAGE } = require('../support/refusal');
@@ -70,6 +72,20 @@ for (const [kind, args] of [
     }
   });
 }
+
+test('in a GTK 3 text view on X11, held keys at a person\'s pace select, and a held key repeats in the server\'s rhythm alone', { skip: skip || (!gtkAvailable && 'python3-gi with GTK 3 is needed'), timeout: 60000 }, async () => {
+  const person = client(server.env);
+  const send = through(person);
+  // Without a window manager, a click gives the window the keyboard.
+  const gtk = await startGtk(server.env, { backend: 'x11', focus: async () => { await send({ type: 'click', x: 0.1, y: 0.1 }); await sleep(200); } });
+  try {
+    await checkHeldInAClient(send, { setText: (text) => gtk.setText(text), settled: (expected) => settledIn(() => gtk.text(), expected, 'the GTK view'), label: 'GTK on X11' });
+    assert.equal(await person.close(), 0);
+  } finally {
+    person.child.kill();
+    await gtk.stop();
+  }
+});
 
 test('a killed typer leaves nothing held, Caps Lock as it was, and its spare keys to the next', { skip, timeout: 120000 }, async () => {
   const listener = await startListener(server);
