@@ -66,14 +66,18 @@ CGEventFlags HeldModifierFlags() {
   return flags;
 }
 
-bool DraggingButton(CGMouseButton& button) {
+HeldForMouse HeldNowForMouse() {
   std::lock_guard<std::mutex> lock(mutex);
+  HeldForMouse now{0, false, kCGMouseButtonLeft};
   for (const HeldPress& press : held) {
-    if (press.key != nullptr) continue;
-    button = press.button;
-    return true;
+    if (press.key != nullptr) {
+      now.flags |= press.key->modifier;
+    } else if (!now.dragging) {
+      now.dragging = true;
+      now.button = press.button;
+    }
   }
-  return false;
+  return now;
 }
 
 bool TakeLastHeld(HeldPress& press) {

@@ -30,8 +30,16 @@ bool NoteButtonUp(CGMouseButton button, int& click_state);
 
 // The flags of the modifier keys held now; 0 when none is.
 CGEventFlags HeldModifierFlags();
-// The button held first, which a move drags with; false when none is.
-bool DraggingButton(CGMouseButton& button);
+
+// What a mouse event takes from what is held, read at once: the modifiers'
+// flags and whether a button is held (the one held first, which a move
+// drags with).
+struct HeldForMouse {
+  CGEventFlags flags;
+  bool dragging;
+  CGMouseButton button;
+};
+HeldForMouse HeldNowForMouse();
 
 // The press made last, forgotten as it is handed over; false when nothing
 // is held.

@@ -27,6 +27,10 @@ void ReadPair(const Napi::Object& command, const char* x, const char* y) {
   ReadNumber(command, y);
 }
 
+// Every positional command may name its display: the property is read
+// (and is missing in the benchmark's commands).
+void ReadDisplay(const Napi::Object& command) { sink_size = command.Get("display").Type() == napi_undefined; }
+
 void ReadUtf8(const Napi::Value& value) {
   if (value.Type() == napi_string) {
     sink_size = value.As<Napi::String>().Utf8Value().size();
@@ -43,20 +47,24 @@ Napi::Value Event(const Napi::CallbackInfo& info) {
   if (type_value.Type() != napi_string) return env.Undefined();
   const std::string type = type_value.As<Napi::String>().Utf8Value();
   if (type == "move") {
+    ReadDisplay(command);
     ReadPair(command, "x", "y");
   } else if (type == "click") {
+    ReadDisplay(command);
     ReadNumber(command, "x");
     ReadNumber(command, "y");
     ReadUtf8(command.Get("button"));
     ReadNumber(command, "x");
     ReadNumber(command, "y");
   } else if (type == "drag") {
+    ReadDisplay(command);
     ReadNumber(command, "x");
     ReadNumber(command, "y");
     ReadNumber(command, "x2");
     ReadNumber(command, "y2");
     ReadPair(command, "x", "y");
   } else if (type == "scroll") {
+    ReadDisplay(command);
     ReadNumber(command, "x");
     ReadNumber(command, "y");
     ReadNumber(command, "dy");

@@ -266,5 +266,5 @@ void KorvelCommandEnded() { korvel_platform::Deliver(); }
 bool KorvelCanTypeText(const UniChar* units, UniCharCount length) {
   static_assert(sizeof(UniChar) == sizeof(char16_t), "UTF-16 units");
   const std::u16string_view text(reinterpret_cast<const char16_t*>(units), length);
-  return korvel_platform::CanType(korvel_platform::CodePoints(text, false));
+  return korvel_platform::CanType(text);
 }

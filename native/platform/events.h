@@ -90,8 +90,8 @@ void Observe(const Operation& operation);
 void Play(const __CGEvent& event);
 // Everything played so far goes out to the system now (KorvelCommandEnded).
 void Deliver();
-// Whether every character can be typed now (KorvelCanTypeText).
-bool CanType(const std::vector<uint32_t>& code_points);
+// Whether every character of a text can be typed now (KorvelCanTypeText).
+bool CanType(std::u16string_view text);
 // Lets go of every key and button the backend holds, before the module goes.
 void Teardown();
 

@@ -1,6 +1,7 @@
 // The platform operations on Linux, played by the backend chosen for the
 // process; the handlers never learn which one it is.
 #include "../common/displays.h"
+#include "../common/text.h"
 #include "../events.h"
 #include "choice.h"
 
@@ -21,9 +22,9 @@ void Deliver() {
   if (backend != nullptr && backend->deliver != nullptr) backend->deliver();
 }
 
-bool CanType(const std::vector<uint32_t>& code_points) {
+bool CanType(std::u16string_view text) {
   const korvel_linux::Backend* backend = korvel_linux::ChosenBackend();
-  return backend != nullptr && (backend->can_type == nullptr || backend->can_type(code_points));
+  return backend != nullptr && (backend->can_type == nullptr || backend->can_type(CodePoints(text, false)));
 }
 
 void Teardown() { korvel_linux::TeardownAll(); }

@@ -220,7 +220,7 @@ bool MayCreate() {
 }
 
 // What a Mac receives: any string.
-bool CanType(const std::vector<uint32_t>&) { return true; }
+bool CanType(std::u16string_view) { return true; }
 
 void Observe(const Operation& operation) {
   using namespace korvel_recorder;

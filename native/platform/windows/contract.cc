@@ -18,7 +18,7 @@ void Play(const __CGEvent& event) { korvel_windows::PlayEvent(event); }
 // SendInput hands each event to Windows as it is played.
 void Deliver() {}
 // Unicode input types any character, whatever the layout.
-bool CanType(const std::vector<uint32_t>&) { return true; }
+bool CanType(std::u16string_view) { return true; }
 void Teardown() { korvel_windows::ReleaseEverything(); }
 std::vector<Display> CurrentDisplays() { return korvel_windows::Monitors(); }
 
