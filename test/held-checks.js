@@ -113,4 +113,26 @@ async function checkBothWheels(record, send, route) {
   return route.wheel(pixels);
 }
 
-module.exports = { checkHeldKeysAcrossCommands, checkEveryKindOfKey, checkButtonsAndDrag, checkBothWheels };
+// Shift held by keydown comes up once for a run of texts (a long one goes
+// in pieces), and down again only before the next command that is not
+// text: here a click, which is a shift-click.
+async function checkModifierAroundTexts(record, send, route) {
+  const { left } = route.buttons;
+  const long = 'abcdefghij'.repeat(7);
+  const events = await record(async () => {
+    await send({ type: 'keydown', code: 'ShiftLeft' });
+    await send({ type: 'text', text: long });
+    await send({ type: 'text', text: 'xyz' });
+    await send({ type: 'click', x: 0.5, y: 0.5 });
+    await send({ type: 'keyup', code: 'ShiftLeft' });
+  });
+  const keys = events.filter((e) => e.kind === 'key' || e.kind === 'button');
+  const shift = keyAndButtonEvents(keys).map((e, i) => [e, i]).filter(([e]) => e.startsWith(`k${SHIFT}`));
+  const seen = keyAndButtonEvents(keys);
+  assert.deepEqual(shift.map(([e]) => e), [`k${SHIFT}v`, `k${SHIFT}^`, `k${SHIFT}v`, `k${SHIFT}^`]);
+  const firstText = seen.findIndex((e, i) => i > 1 && e.startsWith('k') && !e.startsWith(`k${SHIFT}`));
+  const click = seen.indexOf(`b${left}v`);
+  assert.ok(shift[1][1] < firstText && shift[2][1] > firstText && shift[2][1] < click && shift[3][1] > click, seen.join(' '));
+}
+
+module.exports = { checkHeldKeysAcrossCommands, checkEveryKindOfKey, checkButtonsAndDrag, checkBothWheels, checkModifierAroundTexts };

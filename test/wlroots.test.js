@@ -11,7 +11,7 @@ const { pressAll: pressAllOn, assertUsKeys, assertGermanKeys } = require('./typi
 const { mixedText, asTyped, CJK } = require('../support/texts');
 const { available, startSway, startListener, startPersonKeyboard, clientEnv } = require('../support/sway');
 const { checkClicksAndDrag, checkModifiersAroundKey, LOGICAL_CORNERS, WAYLAND_ROUTE } = require('./wayland-checks');
-const { checkHeldKeysAcrossCommands, checkEveryKindOfKey, checkButtonsAndDrag, checkBothWheels } = require('./held-checks');
+const { checkHeldKeysAcrossCommands, checkEveryKindOfKey, checkButtonsAndDrag, checkBothWheels, checkModifierAroundTexts } = require('./held-checks');
 const { checkEachCommandAlone, checkHeldAtAPersonsPace, checkRepeats } = require('./paced-checks');
 const { checkCorners, checkServerComesBack, checkWithoutLibrary } = require('./route-checks');
 
@@ -74,6 +74,20 @@ const send = (command) => korvel.event(command);
 
 test('held keys and buttons act across commands: shift+click, ctrl across clicks, alt across tabs, release', { skip }, () =>
   checkHeldKeysAcrossCommands(record, send, WAYLAND_ROUTE));
+
+test('Caps Lock toggled by keydown locks and unlocks in the state clients see; a held Shift shifts the keys after it', { skip }, async () => {
+  const keysyms = async (commands) => (await record(async () => {
+    for (const command of commands) send(command);
+  })).filter((e) => e.kind === 'key' && e.down && e.keycode === 38).map((e) => e.keysym);
+  const caps = [{ type: 'keydown', code: 'CapsLock' }, { type: 'keyup', code: 'CapsLock' }];
+  const a = [{ type: 'keydown', code: 'KeyA' }, { type: 'keyup', code: 'KeyA' }];
+  assert.deepEqual(await keysyms([...caps, ...a]), [0x41], 'locked');
+  assert.deepEqual(await keysyms([...caps, ...a]), [0x61], 'unlocked');
+  assert.deepEqual(await keysyms([{ type: 'keydown', code: 'ShiftRight' }, ...a, { type: 'keyup', code: 'ShiftRight' }, ...a]), [0x41, 0x61], 'shift');
+});
+
+test('a held Shift comes up once for a run of texts, long ones too, and goes down again before the next other command', { skip }, () =>
+  checkModifierAroundTexts(record, send, WAYLAND_ROUTE));
 
 test('keydown presses any physical key by its code: function, space, punctuation, keypad, a modifier alone', { skip }, () =>
   checkEveryKindOfKey(record, send));

@@ -10,7 +10,7 @@ const { available, sleep, until, startServer, startListener, parse, typedText, c
 
 const { MESSAGE } = require('../support/refusal');
 const { checkCorners, checkServerComesBack, checkWithoutLibrary } = require('./route-checks');
-const { checkHeldKeysAcrossCommands, checkEveryKindOfKey, checkButtonsAndDrag, checkBothWheels } = require('./held-checks');
+const { checkHeldKeysAcrossCommands, checkEveryKindOfKey, checkButtonsAndDrag, checkBothWheels, checkModifierAroundTexts } = require('./held-checks');
 const { checkEachCommandAlone, checkHeldAtAPersonsPace, checkRepeats } = require('./paced-checks');
 const ROOT = path.join(__dirname, '..');
 const skip = available ? false : 'Xvfb and cc are needed';
@@ -219,6 +219,9 @@ const send = (command) => korvel.event(command);
 
 test('held keys and buttons act across commands: shift+click, ctrl across clicks, alt across tabs, release', { skip }, () =>
   checkHeldKeysAcrossCommands(record, send, X11_ROUTE));
+
+test('a held Shift comes up once for a run of texts, long ones too, and goes down again before the next other command', { skip }, () =>
+  checkModifierAroundTexts(record, send, X11_ROUTE));
 
 test('keydown presses any physical key by its code: function, space, punctuation, keypad, a modifier alone', { skip }, () =>
   checkEveryKindOfKey(record, send));
