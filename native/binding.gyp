@@ -1,5 +1,63 @@
 {
   "variables": {
+    # The commands and what faces JavaScript: the module and the recorder.
+    "handler_sources": [
+      "input/face.cc",
+      "pointer/coordinates.cc",
+      "pointer/move.cc",
+      "pointer/click.cc",
+      "pointer/drag.cc",
+      "pointer/scroll.cc",
+      "pointer/buttons.cc",
+      "pointer/wheel.cc",
+      "pointer/displays.cc",
+      "keyboard/text.cc",
+      "keyboard/key.cc",
+      "keyboard/held_keys.cc"
+    ],
+    # The platform layer of the Linux routes: the module and its watchdog.
+    "linux_platform_sources": [
+      "platform/events.cc",
+      "platform/route.cc",
+      "platform/common/clock.cc",
+      "platform/common/text.cc",
+      "platform/common/displays.cc",
+      "platform/linux/evdev_keys.cc",
+      "platform/linux/wait.cc",
+      "platform/linux/lagging_client.cc",
+      "platform/linux/choice.cc",
+      "platform/linux/contract.cc",
+      "platform/wayland/client.cc",
+      "platform/linux/xkb.cc",
+      "platform/wayland/display.cc",
+      "platform/wayland/wlroots/protocols.cc",
+      "platform/wayland/wlroots/connection.cc",
+      "platform/wayland/wlroots/pointer.cc",
+      "platform/wayland/wlroots/keyboard.cc",
+      "platform/wayland/wlroots/session.cc",
+      "platform/wayland/portal/dbus_library.cc",
+      "platform/wayland/portal/bus.cc",
+      "platform/wayland/portal/restore_token.cc",
+      "platform/wayland/portal/keyboard_layouts.cc",
+      "platform/wayland/portal/conversation.cc",
+      "platform/wayland/portal/ei_library.cc",
+      "platform/wayland/portal/eis.cc",
+      "platform/wayland/portal/strokes.cc",
+      "platform/wayland/portal/keys.cc",
+      "platform/wayland/portal/session.cc",
+      "platform/x11/library.cc",
+      "platform/x11/connection.cc",
+      "platform/x11/bounds.cc",
+      "platform/x11/keymap.cc",
+      "platform/x11/input.cc",
+      "platform/x11/owners.cc",
+      "platform/x11/spare_keys.cc",
+      "platform/x11/keyboard_state.cc",
+      "platform/x11/notifications.cc",
+      "platform/x11/pointer.cc",
+      "platform/x11/keys.cc",
+      "platform/x11/session.cc"
+    ],
     # The test module, built wherever its sources are (never in the package).
     "korvel_recorder%": "<!(node -p \"require('fs').existsSync('platform/recorder/exports.cc') ? 1 : 0\")",
     # Warnings fail our CI's builds (KORVEL_WERROR=1), not a user's build on
@@ -39,31 +97,24 @@
         "ExceptionHandling": 0
       }
     },
+    # What is held and how it is let go: the module, the recorder and the
+    # watchdog all have it.
     "sources": [
-      "input/face.cc",
       "input/release.cc",
       "held.cc",
-      "pointer/coordinates.cc",
       "pointer/mouse.cc",
-      "pointer/move.cc",
-      "pointer/click.cc",
-      "pointer/drag.cc",
-      "pointer/scroll.cc",
-      "pointer/buttons.cc",
-      "pointer/wheel.cc",
-      "pointer/displays.cc",
-      "keyboard/text.cc",
-      "keyboard/key.cc",
-      "keyboard/held_keys.cc"
+      "keyboard/held_key_events.cc",
+      "watchdog/record.cc"
     ]
   },
   "targets": [
     {
       "target_name": "korvel_input",
       "includes": ["mac.gypi"],
+      "sources": ["<@(handler_sources)"],
       "conditions": [
         ["OS=='mac'", {
-          "sources": ["platform/mac/exports.cc"],
+          "sources": ["platform/mac/exports.cc", "watchdog/posix.cc"],
           "link_settings": {
             "libraries": [
               "-framework ApplicationServices",
@@ -83,54 +134,17 @@
             "platform/windows/desktop.cc",
             "platform/windows/integrity.cc",
             "platform/windows/input.cc",
-            "platform/windows/contract.cc"
+            "platform/windows/contract.cc",
+            "watchdog/unwatched.cc"
           ],
           "defines": ["UNICODE", "_UNICODE", "WIN32_LEAN_AND_MEAN", "NOMINMAX"],
           "libraries": ["user32.lib", "advapi32.lib"]
         }],
         ["OS!='mac' and OS!='win'", {
           "sources": [
-            "platform/events.cc",
-            "platform/route.cc",
-            "platform/common/clock.cc",
-            "platform/common/text.cc",
+            "<@(linux_platform_sources)",
             "platform/common/exports.cc",
-            "platform/common/displays.cc",
-            "platform/linux/evdev_keys.cc",
-            "platform/linux/wait.cc",
-            "platform/linux/lagging_client.cc",
-            "platform/linux/choice.cc",
-            "platform/linux/contract.cc",
-            "platform/wayland/client.cc",
-            "platform/linux/xkb.cc",
-            "platform/wayland/display.cc",
-            "platform/wayland/wlroots/protocols.cc",
-            "platform/wayland/wlroots/connection.cc",
-            "platform/wayland/wlroots/pointer.cc",
-            "platform/wayland/wlroots/keyboard.cc",
-            "platform/wayland/wlroots/session.cc",
-            "platform/wayland/portal/dbus_library.cc",
-            "platform/wayland/portal/bus.cc",
-            "platform/wayland/portal/restore_token.cc",
-            "platform/wayland/portal/keyboard_layouts.cc",
-            "platform/wayland/portal/conversation.cc",
-            "platform/wayland/portal/ei_library.cc",
-            "platform/wayland/portal/eis.cc",
-            "platform/wayland/portal/strokes.cc",
-            "platform/wayland/portal/keys.cc",
-            "platform/wayland/portal/session.cc",
-            "platform/x11/library.cc",
-            "platform/x11/connection.cc",
-            "platform/x11/bounds.cc",
-            "platform/x11/keymap.cc",
-            "platform/x11/input.cc",
-            "platform/x11/owners.cc",
-            "platform/x11/spare_keys.cc",
-            "platform/x11/keyboard_state.cc",
-            "platform/x11/notifications.cc",
-            "platform/x11/pointer.cc",
-            "platform/x11/keys.cc",
-            "platform/x11/session.cc"
+            "watchdog/posix.cc"
           ],
           "libraries": ["-ldl"]
         }]
@@ -138,6 +152,29 @@
     }
   ],
   "conditions": [
+    ["OS!='win'", {
+      "targets": [
+        {
+          # Beside the module file: lets go of what a dead process held.
+          "target_name": "korvel_input_watchdog",
+          "type": "executable",
+          "includes": ["mac.gypi"],
+          "sources": ["watchdog/main.cc"],
+          "conditions": [
+            ["OS=='mac'", {
+              "sources": ["watchdog/helper_mac.cc"],
+              "link_settings": {
+                "libraries": ["-framework ApplicationServices", "-framework CoreFoundation"]
+              }
+            }],
+            ["OS!='mac'", {
+              "sources": ["<@(linux_platform_sources)", "watchdog/helper_ours.cc"],
+              "libraries": ["-ldl"]
+            }]
+          ]
+        }
+      ]
+    }],
     ["korvel_recorder==1", {
       "targets": [
         {
@@ -145,6 +182,7 @@
           "includes": ["mac.gypi"],
           "defines": ["KORVEL_OWN_PLATFORM"],
           "sources": [
+            "<@(handler_sources)",
             "platform/events.cc",
             "platform/common/text.cc",
             "platform/recorder/recorder.cc",

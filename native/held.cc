@@ -4,6 +4,9 @@
 #include <mutex>
 #include <vector>
 
+#include "watchdog/record.h"
+#include "watchdog/watchdog.h"
+
 namespace korvel {
 namespace {
 
@@ -19,12 +22,17 @@ auto FindButton(CGMouseButton button) {
                       [button](const HeldPress& press) { return press.key == nullptr && press.button == button; });
 }
 
+// The watchdog learns of every change while the lock is held, so that two
+// threads' changes reach it in the order they were made.
+void Changed() { korvel_watchdog::Watch(korvel_watchdog::RecordOf(held)); }
+
 }  // namespace
 
 bool NoteKeyDown(const korvel_keys::Key& key) {
   std::lock_guard<std::mutex> lock(mutex);
   if (FindKey(key) != held.end()) return false;
   held.push_back(HeldPress{&key, kCGMouseButtonLeft, CGPoint{}, 0});
+  Changed();
   return true;
 }
 
@@ -33,6 +41,7 @@ bool NoteKeyUp(const korvel_keys::Key& key) {
   const auto at = FindKey(key);
   if (at == held.end()) return false;
   held.erase(at);
+  Changed();
   return true;
 }
 
@@ -40,6 +49,7 @@ bool NoteButtonDown(CGMouseButton button, CGPoint at, int click_state) {
   std::lock_guard<std::mutex> lock(mutex);
   if (FindButton(button) != held.end()) return false;
   held.push_back(HeldPress{nullptr, button, at, click_state});
+  Changed();
   return true;
 }
 
@@ -54,6 +64,7 @@ bool NoteButtonUp(CGMouseButton button, int& click_state) {
   if (at == held.end()) return false;
   click_state = at->click_state;
   held.erase(at);
+  Changed();
   return true;
 }
 
@@ -85,6 +96,7 @@ bool TakeLastHeld(HeldPress& press) {
   if (held.empty()) return false;
   press = held.back();
   held.pop_back();
+  Changed();
   return true;
 }
 

@@ -54,8 +54,18 @@ const TARGETS = [
   { target: 'korvel_input_recorder', folder: 'recorder', name: 'korvel-input-recorder', linuxName: 'korvel-input-recorder' },
 ];
 
+// The watchdog, beside the module file that starts it (Linux and the Mac).
+const WATCHDOG = 'korvel_input_watchdog';
+
 function built(native, target) {
   return path.join(native, 'build', 'Release', `${target}.node`);
+}
+
+function placeWatchdog(native, out, platform) {
+  const file = path.join(out, 'prebuilds', platform, WATCHDOG);
+  fs.copyFileSync(path.join(native, 'build', 'Release', WATCHDOG), file);
+  fs.chmodSync(file, 0o755);
+  return file;
 }
 
 function place(file, out, { folder }, platform, name) {
@@ -66,8 +76,13 @@ function place(file, out, { folder }, platform, name) {
 }
 
 function buildMac({ native, nodeArgs }, out) {
+  const watchdogs = [];
   const slices = ['x64', 'arm64'].map((arch) => {
     nodeGyp(['rebuild', '--directory', native, `--arch=${arch}`, ...nodeArgs]);
+    const watchdog = path.join(native, `${WATCHDOG}-${arch}`);
+    fs.copyFileSync(path.join(native, 'build', 'Release', WATCHDOG), watchdog);
+    run('strip', [watchdog]);
+    watchdogs.push(watchdog);
     return TARGETS.map(({ target }) => {
       const slice = path.join(native, `${target}-${arch}.node`);
       fs.copyFileSync(built(native, target), slice);
@@ -75,6 +90,10 @@ function buildMac({ native, nodeArgs }, out) {
       return slice;
     });
   });
+  const watchdog = path.join(out, 'prebuilds', 'darwin-x64+arm64', WATCHDOG);
+  fs.mkdirSync(path.dirname(watchdog), { recursive: true });
+  run('lipo', ['-create', ...watchdogs, '-output', watchdog]);
+  run('codesign', ['--force', '--sign', '-', watchdog]);
   return TARGETS.map((entry, i) => {
     const dir = path.join(out, 'prebuilds', entry.folder, 'darwin-x64+arm64');
     fs.mkdirSync(dir, { recursive: true });
@@ -92,13 +111,16 @@ function buildLinux({ work, native, nodeArgs }, out) {
   const root = ensureRoot(`${PORTABLE_SUITE}-${process.arch}`, PORTABLE_SUITE, PORTABLE_PACKAGES);
   nodeGyp(['configure', '--directory', native, ...nodeArgs]);
   // The Makefile names node-gyp's own gyp files as its inputs.
-  const targets = TARGETS.map(({ target }) => target).join(' ');
+  const targets = [...TARGETS.map(({ target }) => target), WATCHDOG].join(' ');
   const made = runInRoot(root, [work, path.resolve(NODE_GYP, '..', '..')], `make -C "${path.join(native, 'build')}" BUILDTYPE=Release -j${os.availableParallelism()} ${targets}`, { stdio: 'inherit' });
   if (made.status !== 0) throw new Error('the portable Linux build failed');
-  return TARGETS.map((entry) => {
+  const placed = TARGETS.map((entry) => {
     run('strip', ['--strip-unneeded', built(native, entry.target)]);
     return place(built(native, entry.target), out, entry, `linux-${process.arch}`, entry.linuxName);
   })[0];
+  run('strip', [path.join(native, 'build', 'Release', WATCHDOG)]);
+  placeWatchdog(native, out, `linux-${process.arch}`);
+  return placed;
 }
 
 // MSVC, the architecture of the runner (x64 or arm64).

@@ -32,10 +32,15 @@ function run(command, args, options = {}) {
 function windowsSources() {
   const gyp = JSON.parse(fs.readFileSync(path.join(NATIVE, 'binding.gyp'), 'utf8').replace(/^\s*#.*$/gm, ''));
   const holds = (condition) => Function(`return ${condition.replace(/\band\b/g, '&&').replace(/\bor\b/g, '||').replace(/\bOS\b/g, "'win'")};`)();
+  // A list variable ("<@(name)") stands for its entries.
+  const expand = (list = []) => list.flatMap((entry) => {
+    const variable = /^<@\((\w+)\)$/.exec(entry);
+    return variable ? gyp.variables[variable[1]] : [entry];
+  });
   const target = gyp.targets.find((entry) => entry.target_name === 'korvel_input');
-  const sources = [...gyp.target_defaults.sources];
+  const sources = [...expand(gyp.target_defaults.sources), ...expand(target.sources)];
   for (const [condition, settings] of target.conditions || []) {
-    if (holds(condition)) sources.push(...(settings.sources || []));
+    if (holds(condition)) sources.push(...expand(settings.sources));
   }
   return sources.map((source) => path.join(NATIVE, source));
 }

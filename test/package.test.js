@@ -5,7 +5,7 @@ const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { spawnSync } = require('node:child_process');
+const { spawn, spawnSync } = require('node:child_process');
 const YAML = require('yaml');
 const { prebuild } = require('../scripts/prebuild');
 const { available, startServer, startListener, until, parse } = require('../support/desktop');
@@ -151,7 +151,7 @@ test('the package holds what users need, loads on old Linux, installs on a fresh
     const [info] = JSON.parse(packed.stdout);
     const files = info.files.map((file) => file.path).sort();
     t.diagnostic(`package ${info.filename}: ${info.size} bytes packed, ${info.unpackedSize} unpacked, ${files.length} files`);
-    for (const needed of ['index.js', 'index.d.ts', 'README.md', 'LICENSE', 'package.json', 'bin/korvel-input.js', 'bin/korvel-input-build.js', 'native/binding.gyp', 'native/mac.gypi', 'native/platform/platform.h', 'native/input/face.cc', 'native/handler.h', 'native/platform/route.cc', 'native/platform/mac/exports.cc', `prebuilds/${process.platform}-${process.arch}/korvel-input.glibc.node`,
+    for (const needed of ['index.js', 'index.d.ts', 'README.md', 'LICENSE', 'package.json', 'bin/korvel-input.js', 'bin/korvel-input-build.js', 'native/binding.gyp', 'native/mac.gypi', 'native/platform/platform.h', 'native/input/face.cc', 'native/handler.h', 'native/platform/route.cc', 'native/platform/mac/exports.cc', `prebuilds/${process.platform}-${process.arch}/korvel-input.glibc.node`, `prebuilds/${process.platform}-${process.arch}/korvel_input_watchdog`, 'native/watchdog/main.cc',
       'recorder.js', 'recorder.d.ts', `prebuilds/recorder/${process.platform}-${process.arch}/korvel-input-recorder.node`]) {
       assert.ok(files.includes(needed), `${needed} is in the package`);
     }
@@ -202,6 +202,13 @@ test('the package holds what users need, loads on old Linux, installs on a fresh
       const run = spawnSync(process.execPath, ['-e', `const k = require('korvel-input'); k.enable(true); console.log(k.prepare()); k.event({ type: 'move', x: 0.5, y: 0.25 });`], { cwd: app, env: server.env, encoding: 'utf8' });
       assert.equal(run.stdout.trim(), 'true', run.stderr);
       await until(() => listener.lines.map(parse).some((event) => event.kind === 'motion' && event.x === 320 && event.y === 120), 10000, 'the move');
+      // The installed watchdog lets go of what a killed process held.
+      const holder = spawn(process.execPath, ['-e', `const k = require('korvel-input'); k.enable(true);
+        k.event({ type: 'keydown', code: 'ShiftLeft' }); console.log('held'); setInterval(() => {}, 1000);`], { cwd: app, env: server.env, stdio: ['ignore', 'pipe', 'inherit'] });
+      await new Promise((resolve) => holder.stdout.once('data', resolve));
+      await until(async () => (await listener.ask('held', 'held')) === 'held keys 50 buttons 0', 5000, 'Shift held');
+      holder.kill('SIGKILL');
+      await until(async () => (await listener.ask('held', 'held')) === 'held keys buttons 0', 2000, 'Shift let go after the kill');
     } finally {
       listener.stop();
       await server.stop();

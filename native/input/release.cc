@@ -1,9 +1,9 @@
 #include "release.h"
 
 #include "../held.h"
-#include "../keyboard/keyboard.h"
+#include "../keyboard/keystroke.h"
 #include "../platform/platform.h"
-#include "../pointer/pointer.h"
+#include "../pointer/mouse.h"
 
 namespace korvel {
 

@@ -3,7 +3,11 @@
 #ifndef KORVEL_INPUT_RELEASE_H_
 #define KORVEL_INPUT_RELEASE_H_
 
-#include <napi.h>
+// The command is read by nothing: no Node-API here, so the watchdog links
+// this file too.
+namespace Napi {
+class Object;
+}
 
 namespace korvel {
 

@@ -20,35 +20,21 @@ const korvel_keys::Key* KeyOf(const Napi::Object& command) {
   return key;
 }
 
-// As a Mac keyboard sends it: a modifier key as a change of the flags,
-// which carry the held modifiers (its own while it is down) and the flags
-// of the key itself; a repeated press marked as one.
-void PostKey(const korvel_keys::Key& key, bool down, bool repeat) {
-  const CGEventFlags flags = HeldModifierFlags() | key.mac_flags;
-  Keystroke(key.mac, down, [&key, flags, repeat](CGEventRef event) {
-    if (key.modifier != 0) CGEventSetType(event, kCGEventFlagsChanged);
-    if (repeat) CGEventSetIntegerValueField(event, kCGKeyboardEventAutorepeat, 1);
-    CGEventSetFlags(event, flags);
-  });
-}
-
 }  // namespace
 
 bool KeyDown(const Napi::Object& command) {
   const korvel_keys::Key* key = KeyOf(command);
   if (key == nullptr || ReadsFailed(command)) return false;
   const bool repeat = !NoteKeyDown(*key);
-  PostKey(*key, true, repeat);
+  PostHeldKey(*key, true, repeat);
   return true;
 }
 
 bool KeyUp(const Napi::Object& command) {
   const korvel_keys::Key* key = KeyOf(command);
   if (key == nullptr || ReadsFailed(command) || !NoteKeyUp(*key)) return false;
-  PostKey(*key, false, false);
+  PostHeldKey(*key, false, false);
   return true;
 }
-
-void ReleaseKey(const HeldPress& press) { PostKey(*press.key, false, false); }
 
 }  // namespace korvel

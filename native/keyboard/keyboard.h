@@ -14,9 +14,6 @@ bool Key(const Napi::Object& command);
 bool KeyDown(const Napi::Object& command);
 bool KeyUp(const Napi::Object& command);
 
-// Lets go of a key held by keydown.
-void ReleaseKey(const HeldPress& press);
-
 }  // namespace korvel
 
 #endif  // KORVEL_KEYBOARD_KEYBOARD_H_

@@ -1,6 +1,7 @@
 #ifndef KORVEL_KEYBOARD_KEYSTROKE_H_
 #define KORVEL_KEYBOARD_KEYSTROKE_H_
 
+#include "../held.h"
 #include "../platform/platform.h"
 
 namespace korvel {
@@ -15,6 +16,11 @@ void Keystroke(CGKeyCode code, bool down, Stamp stamp) {
   CGEventPost(kCGHIDEventTap, event);
   CFRelease(event);
 }
+
+// A key held by keydown goes down (again, as a repeat) or up.
+void PostHeldKey(const korvel_keys::Key& key, bool down, bool repeat);
+// Lets go of a key held by keydown.
+void ReleaseKey(const HeldPress& press);
 
 }  // namespace korvel
 

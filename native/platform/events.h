@@ -94,6 +94,9 @@ void Deliver();
 bool CanType(std::u16string_view text);
 // Lets go of every key and button the backend holds, before the module goes.
 void Teardown();
+// Whether the system lets go of everything a client held when its
+// connection closes, however the client ended.
+bool ReleasedWithConnection();
 
 }  // namespace korvel_platform
 

@@ -54,6 +54,4 @@ bool MouseUp(const Napi::Object& command) {
   return true;
 }
 
-void ReleaseButton(const HeldPress& press) { Mouse(UpType(press.button), press.at, press.button, press.click_state); }
-
 }  // namespace korvel

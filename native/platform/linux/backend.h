@@ -33,6 +33,8 @@ struct Backend {
   bool (*can_type)(const std::vector<uint32_t>& code_points);
   // Lets go of everything held and disconnects; harmless when never used.
   void (*teardown)();
+  // The server lets go of all a client held when its connection closes.
+  bool released_with_connection;
 };
 
 const Backend& X11Backend();

@@ -29,6 +29,11 @@ bool CanType(std::u16string_view text) {
 
 void Teardown() { korvel_linux::TeardownAll(); }
 
+bool ReleasedWithConnection() {
+  const korvel_linux::Backend* backend = korvel_linux::ChosenBackend();
+  return backend == nullptr || backend->released_with_connection;
+}
+
 std::vector<Display> CurrentDisplays() {
   const korvel_linux::Backend* backend = korvel_linux::ChosenBackend();
   return backend != nullptr ? backend->displays() : std::vector<Display>{};

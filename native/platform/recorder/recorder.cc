@@ -6,6 +6,7 @@
 #include <mutex>
 #include <new>
 
+#include "../../watchdog/watchdog.h"
 #include "../events.h"
 
 struct CGDisplayMode {
@@ -232,6 +233,8 @@ void Observe(const Operation& operation) {
 
 // Each posted event is written down as it is posted, as a Mac has it.
 void Deliver() {}
+// A Mac keeps a dead process's keys down.
+bool ReleasedWithConnection() { return false; }
 
 CGPoint PointerLocation() {
   std::lock_guard<std::mutex> lock(korvel_recorder::mutex);
@@ -323,3 +326,10 @@ CFAbsoluteTime CFAbsoluteTimeGetCurrent(void) {
 
 // Display IDs are the displays' names, as on the Mac.
 size_t KorvelDisplayName(CGDirectDisplayID, char*, size_t) { return 0; }
+
+namespace korvel_watchdog {
+
+// The recorder posts nothing: a dead process of it leaves nothing held.
+void Watch(const std::string&) {}
+
+}  // namespace korvel_watchdog

@@ -20,6 +20,8 @@ void Deliver() {}
 // Unicode input types any character, whatever the layout.
 bool CanType(std::u16string_view) { return true; }
 void Teardown() { korvel_windows::ReleaseEverything(); }
+// SendInput's keys stay down after the process that sent them.
+bool ReleasedWithConnection() { return false; }
 std::vector<Display> CurrentDisplays() { return korvel_windows::Monitors(); }
 
 }  // namespace korvel_platform

@@ -131,16 +131,11 @@ void Teardown() {
 namespace korvel_linux {
 
 const Backend& X11Backend() {
-  static const Backend backend = {"x11",
-                                  nullptr,
-                                  korvel_x11::Trusted,
-                                  korvel_x11::Trusted,
-                                  korvel_x11::MainDisplayBounds,
-                                  korvel_x11::DisplayList,
-                                  korvel_x11::PlayEvent,
-                                  korvel_x11::Deliver,
-                                  korvel_x11::CanType,
-                                  korvel_x11::Teardown};
+  static const Backend backend = {"x11", nullptr, korvel_x11::Trusted, korvel_x11::Trusted,
+                                  korvel_x11::MainDisplayBounds, korvel_x11::DisplayList, korvel_x11::PlayEvent,
+                                  korvel_x11::Deliver, korvel_x11::CanType, korvel_x11::Teardown,
+                                  // XTest keys stay down when the client that pressed them goes.
+                                  false};
   return backend;
 }
 

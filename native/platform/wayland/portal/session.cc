@@ -115,16 +115,11 @@ void Teardown() {
 namespace korvel_linux {
 
 const Backend& PortalBackend() {
-  static const Backend backend = {"portal",
-                                  korvel_portal::Offered,
-                                  korvel_portal::Ask,
-                                  korvel_portal::Trusted,
-                                  korvel_portal::MainDisplayBounds,
-                                  korvel_portal::DisplayList,
-                                  korvel_portal::PlayEvent,
-                                  nullptr,
-                                  korvel_portal::CanType,
-                                  korvel_portal::Teardown};
+  static const Backend backend = {"portal", korvel_portal::Offered, korvel_portal::Ask, korvel_portal::Trusted,
+                                  korvel_portal::MainDisplayBounds, korvel_portal::DisplayList,
+                                  korvel_portal::PlayEvent, nullptr, korvel_portal::CanType, korvel_portal::Teardown,
+                                  // GNOME and KDE let go of a gone EIS client's keys and buttons.
+                                  true};
   return backend;
 }
 

@@ -115,7 +115,10 @@ void MovePointer(CGPoint point) {
 
 void PressButton(korvel_platform::Button pressed, bool down) {
   const uint32_t button = korvel_platform::EvdevButton(pressed);
-  if (!down && !ours.held_buttons.Holds(button)) return;
+  // A button a pointer that is gone pressed (a dead process's, let go of
+  // by its watchdog): sway keeps it down for clients and takes its release
+  // only from a pointer that pressed it, so this one presses it first.
+  if (!down && !ours.held_buttons.Holds(button)) SendButton(button, true);
   SendButton(button, down);
   ours.held_buttons.Note(button, down);
 }

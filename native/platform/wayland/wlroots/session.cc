@@ -103,16 +103,11 @@ void Teardown() {
 namespace korvel_linux {
 
 const Backend& WlrootsBackend() {
-  static const Backend backend = {"wlroots",
-                                  korvel_wlroots::Offered,
-                                  korvel_wlroots::Trusted,
-                                  korvel_wlroots::Trusted,
-                                  korvel_wlroots::MainDisplayBounds,
-                                  korvel_wlroots::DisplayList,
-                                  korvel_wlroots::PlayEvent,
-                                  korvel_wlroots::Deliver,
-                                  nullptr,
-                                  korvel_wlroots::Teardown};
+  static const Backend backend = {"wlroots", korvel_wlroots::Offered, korvel_wlroots::Trusted, korvel_wlroots::Trusted,
+                                  korvel_wlroots::MainDisplayBounds, korvel_wlroots::DisplayList,
+                                  korvel_wlroots::PlayEvent, korvel_wlroots::Deliver, nullptr, korvel_wlroots::Teardown,
+                                  // sway lets go of a gone virtual keyboard's keys, not of its pointer's buttons.
+                                  false};
   return backend;
 }
 

@@ -1,0 +1,19 @@
+// Nothing this process holds stays held when it dies, however it dies: a
+// small process of the module's own (korvel_input_watchdog, beside the
+// module file) is told what is held whenever that changes, and when this
+// process ends it lets go of exactly that through the same platform route,
+// then ends too. Started with the first held press, so commands cost what
+// they did until something is held; one for the whole process.
+#ifndef KORVEL_WATCHDOG_WATCHDOG_H_
+#define KORVEL_WATCHDOG_WATCHDOG_H_
+
+#include <string>
+
+namespace korvel_watchdog {
+
+// What this process holds now, whole (record.h); empty when nothing is.
+void Watch(const std::string& record);
+
+}  // namespace korvel_watchdog
+
+#endif  // KORVEL_WATCHDOG_WATCHDOG_H_
