@@ -4,6 +4,7 @@
 // processes on one display, processes that are killed, and a stalled server.
 const test = require('node:test');
 const assert = require('node:assert/strict');
+const fs = require('node:fs');
 const path = require('node:path');
 const { spawn } = require('node:child_process');
 const { available, sleep, until, settledIn, startServer, startListener, typedText, record, client } = require('../support/desktop');
@@ -218,6 +219,69 @@ test('with no spare keycode on the display, keys of one symbol are lent to a tex
   } finally {
     listener.stop();
     await full.stop();
+  }
+});
+
+// A record of a gone process, written on the root window as ours are:
+// `values` under a window number no client has.
+function forgeRecord(display, window, values) {
+  const name = `_KORVEL_INPUT_OWNER_${window.toString(16).padStart(8, '0')}`;
+  display.run('xprop', ['-root', '-f', '_KORVEL_INPUT_OWNERS', '32c', '-set', '_KORVEL_INPUT_OWNERS', String(window)]);
+  display.run('xprop', ['-root', '-f', name, '32c', '-set', name, values.join(',')]);
+}
+
+test('records of gone processes change only keycodes that still carry what that process put there: the person\'s keys, a later layout and random records stay as they are', { skip, timeout: 120000 }, async () => {
+  const display = await startServer({ width: W, height: H });
+  const connectOnce = async () => {
+    const next = client(display.env);
+    assert.equal(await next.send('prepare'), 'prepare true');
+    assert.equal(await next.close(), 0);
+  };
+  try {
+    const before = display.run('xmodmap', ['-pke']);
+    // a, s, d, q, Shift_L, Return and space named as spare, held and lent;
+    // once with no word of what was put on them (an older writer), once
+    // with symbols they do not carry (a stale record).
+    const person = [38, 39, 40, 24, 50, 36, 65];
+    const lent = person.flatMap((keycode) => [keycode, 0x1008ff12]);
+    const stale = person.flatMap((keycode) => [keycode, 0x1004e00, 0x1004e01]);
+    const records = [
+      [1, 1, person.length, ...person, 2, 38, 50, 1, 3, lent.length, ...lent],
+      [1, 0, person.length, ...person, 0, 0, 0, person.length * 3, ...stale],
+    ];
+    // Random records of every length and shape, some claiming the newest layout.
+    let seed = 7;
+    const random = () => { seed = (seed * 1103515245 + 12345) % 2147483648; return seed; };
+    for (let length = 0; length < 40; length += 1) records.push(Array.from({ length }, (_, i) => (i === 0 && length % 3 ? 1 : random() % (i % 2 ? 300 : 2 ** 31))));
+    for (const [index, values] of records.entries()) {
+      forgeRecord(display, 0x3fff000 + index, values.length > 0 ? values : [0]);
+      await connectOnce();
+      assert.equal(display.run('xmodmap', ['-pke']), before, `record ${index}: ${values.slice(0, 12).join(',')}`);
+    }
+
+    // A typer killed mid-text (and its watchdog before it, so that the
+    // record stays), then the person sets a Japanese layout: the next
+    // process leaves the layout's keys as it set them.
+    const typer = client(display.env);
+    assert.equal(await typer.send('prepare'), 'prepare true');
+    typer.child.stdin.write(`${JSON.stringify({ type: 'keydown', code: 'KeyA' })}\n${JSON.stringify({ type: 'text', text: CJK })}\n`);
+    await sleep(300);
+    for (const pid of fs.readdirSync('/proc').filter((entry) => /^\d+$/.test(entry))) {
+      try {
+        const argv = fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8').split('\0');
+        if (argv[0].endsWith('korvel_input_watchdog') && argv[1] === String(typer.child.pid)) process.kill(Number(pid), 'SIGKILL');
+      } catch {
+        // gone meanwhile
+      }
+    }
+    typer.child.kill('SIGKILL');
+    await stopped(typer.child);
+    display.run('setxkbmap', ['-model', 'jp106', '-layout', 'jp']);
+    const japanese = display.run('xmodmap', ['-pke']);
+    await connectOnce();
+    assert.equal(display.run('xmodmap', ['-pke']), japanese, 'the Japanese layout as it was set');
+  } finally {
+    await display.stop();
   }
 });
 

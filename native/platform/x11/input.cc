@@ -125,11 +125,17 @@ void GiveCapsBack() {
 }
 
 void ReleaseLeftBehind(const std::vector<uint32_t>& keys, const std::vector<uint32_t>& buttons, bool caps_owed) {
+  // Only what a process of ours could have held: keycodes the server has,
+  // the buttons the route presses (1 to 9).
+  constexpr uint32_t kLastButton = 9;
+  const xcb_setup_t* setup = Xcb().xcb_get_setup(Server().connection);
   for (const uint32_t keycode : keys) {
-    if (keycode < 256) SendKey(static_cast<xcb_keycode_t>(keycode), false);
+    if (keycode >= setup->min_keycode && keycode <= setup->max_keycode) {
+      SendKey(static_cast<xcb_keycode_t>(keycode), false);
+    }
   }
   for (const uint32_t button : buttons) {
-    if (button < 256) SendButton(static_cast<uint8_t>(button), false);
+    if (button >= 1 && button <= kLastButton) SendButton(static_cast<uint8_t>(button), false);
   }
   if (caps_owed) LockCaps(true);
 }

@@ -194,6 +194,21 @@ bool stale = true;
 }  // namespace
 
 const Keymap& CurrentKeymap() { return current; }
+
+bool KeycodeCarriesOnly(xcb_keycode_t keycode, uint32_t unshifted, uint32_t shifted) {
+  const XcbLibrary& xcb = Xcb();
+  const xcb_setup_t* setup = xcb.xcb_get_setup(Server().connection);
+  if (keycode < setup->min_keycode || keycode > setup->max_keycode) return false;
+  auto* reply = static_cast<xcb_get_keyboard_mapping_reply_t*>(
+      Await(xcb.xcb_get_keyboard_mapping(Server().connection, keycode, 1)));
+  if (reply == nullptr) return false;
+  const xcb_keysym_t* keysyms = xcb.xcb_get_keyboard_mapping_keysyms(reply);
+  // The server shows what we mapped on the other group's levels too: the
+  // first two are what tells.
+  const bool same = reply->length >= 2 && keysyms[0] == unshifted && keysyms[1] == shifted;
+  std::free(reply);
+  return same;
+}
 bool KeymapStale() { return stale; }
 
 void SetCurrentKeymap(Keymap keymap) {

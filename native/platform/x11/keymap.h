@@ -60,6 +60,10 @@ Keymap LoadKeymap(bool with_xkb, const std::vector<xcb_keycode_t>& ours);
 // The keymap as we last read it, and whether the server has changed it
 // since (then it is read again before the next key).
 const Keymap& CurrentKeymap();
+
+// Whether the server maps `keycode` to these two symbols now, unshifted
+// and shifted (asked now, not from the keymap we hold).
+bool KeycodeCarriesOnly(xcb_keycode_t keycode, uint32_t unshifted, uint32_t shifted);
 bool KeymapStale();
 void SetCurrentKeymap(Keymap keymap);
 void KeymapChanged();

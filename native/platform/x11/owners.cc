@@ -41,6 +41,11 @@ struct Record {
   // Keycodes lent to the process, each followed by the symbol it is given
   // back with (after the other lists: a record without them reads as before).
   std::vector<uint32_t> lent;
+  // Each of those keycodes followed by the two symbols the process put on
+  // it: a keycode is put right only while it still carries them (the
+  // person may have set a layout over it since). A record without them
+  // says nothing its keycodes may be changed for.
+  std::vector<uint32_t> placed;
 };
 
 std::vector<uint32_t> Encode() {
@@ -64,6 +69,21 @@ std::vector<uint32_t> Encode() {
     if (key.level == 0 && key.lent != 0) out.insert(out.end(), {static_cast<uint32_t>(key.keycode), key.lent});
   }
   out[lent_at] = static_cast<uint32_t>(out.size() - lent_at - 1);
+  const size_t placed_at = out.size();
+  out.push_back(0);
+  const std::vector<SpareKey>& ours = OurSpareKeys();
+  for (size_t i = 0; i + 1 < ours.size(); ++i) {
+    const SpareKey& unshifted = ours[i];
+    const SpareKey& shifted = ours[i + 1];
+    if (unshifted.level != 0 || shifted.level != 1 || shifted.keycode != unshifted.keycode) continue;
+    // As MapKeycode writes them: a symbol on one level alone is on both.
+    const uint32_t first = unshifted.keysym != 0 ? unshifted.keysym : shifted.keysym;
+    const uint32_t second = shifted.keysym != 0 ? shifted.keysym : unshifted.keysym;
+    const uint32_t lent_back = unshifted.lent;
+    out.insert(out.end(), {static_cast<uint32_t>(unshifted.keycode), first != 0 ? first : lent_back,
+                           second != 0 ? second : lent_back});
+  }
+  out[placed_at] = static_cast<uint32_t>(out.size() - placed_at - 1);
   return out;
 }
 
@@ -71,13 +91,13 @@ bool Decode(const std::vector<uint32_t>& in, Record& record) {
   if (in.size() < 2 || in[0] != kRecordVersion) return false;
   record.caps_cleared = (in[1] & kCapsClearedFlag) != 0;
   size_t at = 2;
-  for (std::vector<uint32_t>* list : {&record.spare, &record.keys, &record.buttons, &record.lent}) {
-    if (list == &record.lent && at == in.size()) break;
+  for (std::vector<uint32_t>* list : {&record.spare, &record.keys, &record.buttons, &record.lent, &record.placed}) {
+    if ((list == &record.lent || list == &record.placed) && at == in.size()) break;
     if (at >= in.size() || in[at] > in.size() - at - 1) return false;
     list->assign(in.begin() + at + 1, in.begin() + at + 1 + in[at]);
     at += 1 + in[at];
   }
-  return record.lent.size() % 2 == 0;
+  return record.lent.size() % 2 == 0 && record.placed.size() % 3 == 0;
 }
 
 std::string RecordName(xcb_window_t owner) {
@@ -122,11 +142,18 @@ void WriteProperty(xcb_atom_t atom, xcb_atom_t type, const std::vector<uint32_t>
 }
 
 // What a process that is gone left: let go of it, its spare keys are
-// cleared for whoever needs one, and the keycodes lent to it given back.
+// cleared for whoever needs one, and the keycodes lent to it given back,
+// each only while it carries what that process put there.
 void Repair(const Record& record, std::vector<xcb_keycode_t>& freed) {
   ReleaseLeftBehind(record.keys, record.buttons, record.caps_cleared);
   for (const uint32_t keycode : record.spare) {
     if (keycode < 8 || keycode > 255) continue;
+    bool still_ours = false;
+    for (size_t i = 0; i + 2 < record.placed.size(); i += 3) {
+      if (record.placed[i] != keycode) continue;
+      still_ours = KeycodeCarriesOnly(static_cast<xcb_keycode_t>(keycode), record.placed[i + 1], record.placed[i + 2]);
+    }
+    if (!still_ours) continue;
     bool lent = false;
     for (size_t i = 0; i + 1 < record.lent.size(); i += 2) {
       if (record.lent[i] != keycode) continue;

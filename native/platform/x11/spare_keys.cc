@@ -81,6 +81,9 @@ const SpareKey& Sibling(const SpareKey& key) {
 
 void Map(SpareKey& key, uint32_t keysym) {
   key.keysym = keysym;
+  // The record says what is on each of our keycodes: it goes out with the
+  // mapping, in the same write, even where queueing the mapping flushes.
+  ++version;
   const SpareKey& sibling = Sibling(key);
   const uint32_t other = &sibling != &key ? sibling.keysym : 0;
   MapKeycode(key.keycode, key.level == 0 ? keysym : other, key.level == 0 ? other : keysym);
