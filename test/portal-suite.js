@@ -191,6 +191,30 @@ function portalTests(desktop) {
   test('a held key repeats in one rhythm, the client\'s own: the viewer\'s repeats are not sent again, and one release', { skip }, () =>
     checkRepeats(listener, send, PACED_ROUTE, () => listener.ask('held', 'held')));
 
+  // The desktop lets go of what an EIS client held when its connection
+  // closes: a process killed while it holds keys and buttons leaves
+  // nothing held (its watchdog has nothing to do here).
+  test('a process killed while it holds keys and buttons has them let go by the desktop within 200 ms', { skip }, async () => {
+    const holder = start();
+    await granted(holder);
+    for (const command of [{ type: 'keydown', code: 'KeyA' }, { type: 'keydown', code: 'ShiftLeft' },
+      { type: 'mousedown', x: 0.5, y: 0.5, button: 'right' }, { type: 'mousedown', x: 0.5, y: 0.5, button: 'middle' }]) {
+      assert.equal(await holder.send(JSON.stringify(command)), 'ok');
+    }
+    await until(async () => (await listener.ask('held', 'held')) === 'held keys 2 buttons 2', 10000, 'the presses to arrive');
+    // nsenter's child is the process: the node inside the desktop.
+    const inside = (pid) => {
+      const children = fs.readFileSync(`/proc/${pid}/task/${pid}/children`, 'utf8').trim().split(' ').filter(Boolean);
+      return children.flatMap((child) => (fs.readFileSync(`/proc/${child}/cmdline`, 'utf8').startsWith('node') ? [child] : inside(child)));
+    };
+    const [node] = inside(holder.child.pid);
+    process.kill(Number(node), 'SIGKILL');
+    const gone = Date.now();
+    await until(async () => (await listener.ask('held', 'held')) === 'held keys 0 buttons 0', 2000, 'everything let go');
+    const took = Date.now() - gone;
+    assert.ok(took <= 200, `let go ${took} ms after the kill`);
+  });
+
   test('wheel scrolls both axes in detents; pixels scroll smoothly', { skip }, async () => {
     const [vertical, horizontal] = await checkBothWheels(record, send, WAYLAND_ROUTE);
     assert.ok(vertical > 0 && horizontal === 0, `pixels: ${vertical}, ${horizontal}`);
