@@ -1,19 +1,23 @@
 // The watchdog on Linux and the Mac: korvel_input_watchdog beside the
 // module file, started with posix_spawn in a process group of its own (a
-// terminal's Ctrl+C to the host's group reaches the host, not it), reading
-// records on one end of a socket pair whose other end only this process
-// holds (close-on-exec: children of the host never inherit it).
+// terminal's Ctrl+C to the host's group reaches the host, not it). It
+// reads what is held from a page both map (shared_record.h), and learns of
+// the host's end when its end of a socket pair closes: the other end only
+// this process holds (close-on-exec: children of the host never inherit
+// it).
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <cerrno>
+#include <cstring>
 #include <mutex>
 #include <string>
 
+#include "shared_record.h"
 #include "watchdog.h"
 
 extern char** environ;
@@ -23,7 +27,9 @@ namespace {
 
 std::mutex mutex;
 bool tried = false;
+// Kept open for the process's life: its closing is the watchdog's word.
 int channel = -1;
+SharedRecord* shared = nullptr;
 
 // The helper's path: the module file's folder.
 std::string HelperPath() {
@@ -34,19 +40,44 @@ std::string HelperPath() {
   return (slash == std::string::npos ? std::string(".") : module.substr(0, slash)) + "/korvel_input_watchdog";
 }
 
-int Start() {
+// A page of memory with a descriptor to hand on; -1 where there is none.
+int SharedPage() {
+#ifdef __APPLE__
+  const std::string name = "/korvel-input-" + std::to_string(getpid());
+  const int fd = shm_open(name.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+  if (fd >= 0) shm_unlink(name.c_str());
+#else
+  const int fd = memfd_create("korvel-input-held", MFD_CLOEXEC);
+#endif
+  if (fd < 0) return -1;
+  if (ftruncate(fd, sizeof(SharedRecord)) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+bool Start() {
   const std::string helper = HelperPath();
-  if (helper.empty() || access(helper.c_str(), X_OK) != 0) return -1;
+  if (helper.empty() || access(helper.c_str(), X_OK) != 0) return false;
+  const int page = SharedPage();
+  if (page < 0) return false;
+  void* mapped = mmap(nullptr, sizeof(SharedRecord), PROT_READ | PROT_WRITE, MAP_SHARED, page, 0);
   int ends[2];
-  if (socketpair(AF_UNIX, SOCK_STREAM, 0, ends) != 0) return -1;
+  if (mapped == MAP_FAILED || socketpair(AF_UNIX, SOCK_STREAM, 0, ends) != 0) {
+    if (mapped != MAP_FAILED) munmap(mapped, sizeof(SharedRecord));
+    close(page);
+    return false;
+  }
   // Ours only: a child this process starts never holds the helper's end
   // open past our death.
-  for (int end : ends) fcntl(end, F_SETFD, FD_CLOEXEC);
+  for (int fd : {ends[0], ends[1], page}) fcntl(fd, F_SETFD, FD_CLOEXEC);
   posix_spawn_file_actions_t actions;
   posix_spawnattr_t attributes;
   posix_spawn_file_actions_init(&actions);
   posix_spawnattr_init(&attributes);
   posix_spawn_file_actions_adddup2(&actions, ends[1], STDIN_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, page, kSharedRecordDescriptor);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
   posix_spawnattr_setpgroup(&attributes, 0);
   const std::string host = std::to_string(getpid());
@@ -56,11 +87,15 @@ int Start() {
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   close(ends[1]);
+  close(page);
   if (spawned != 0) {
     close(ends[0]);
-    return -1;
+    munmap(mapped, sizeof(SharedRecord));
+    return false;
   }
-  return ends[0];
+  channel = ends[0];
+  shared = static_cast<SharedRecord*>(mapped);
+  return true;
 }
 
 }  // namespace
@@ -70,16 +105,14 @@ void Watch(const std::string& record) {
   if (!tried) {
     if (record.empty()) return;
     tried = true;
-    channel = Start();
+    // The record first: the watchdog may look as soon as it runs.
+    if (!Start()) return;
   }
-  if (channel < 0) return;
-  const std::string line = record + "\n";
-  // Never a signal or a wait for the host: a helper that is gone or stuck
-  // costs a record, not the process.
-  if (send(channel, line.data(), line.size(), MSG_NOSIGNAL | MSG_DONTWAIT) < 0 && errno != EAGAIN) {
-    close(channel);
-    channel = -1;
-  }
+  if (shared == nullptr || record.size() > kRecordBytes) return;
+  const uint32_t slot = 1 - shared->in_use.load(std::memory_order_relaxed);
+  std::memcpy(shared->text[slot], record.data(), record.size());
+  shared->length[slot] = static_cast<uint32_t>(record.size());
+  shared->in_use.store(slot, std::memory_order_release);
 }
 
 }  // namespace korvel_watchdog

@@ -1,0 +1,28 @@
+// Where the host writes what it holds and its watchdog reads it: a page
+// both map. The host writes a whole record into the slot not in use and
+// then makes it the one in use, so a host that dies mid-write leaves the
+// last whole record to read; no call into the system on the way.
+#ifndef KORVEL_WATCHDOG_SHARED_RECORD_H_
+#define KORVEL_WATCHDOG_SHARED_RECORD_H_
+
+#include <atomic>
+#include <cstdint>
+
+namespace korvel_watchdog {
+
+// Every key of the key table and every button, held at once, fit many
+// times over.
+constexpr uint32_t kRecordBytes = 8192;
+
+struct SharedRecord {
+  std::atomic<uint32_t> in_use;
+  uint32_t length[2];
+  char text[2][kRecordBytes];
+};
+
+// The watchdog's descriptor of the shared page.
+constexpr int kSharedRecordDescriptor = 3;
+
+}  // namespace korvel_watchdog
+
+#endif  // KORVEL_WATCHDOG_SHARED_RECORD_H_
