@@ -3,13 +3,14 @@
 // side, then, each with the machine to itself, those that time clients
 // which lag (a client starved of CPU by the other files lags beyond what
 // the module allows for, which is not what they test), the browser that
-// real-client text is read back from, and the one that runs a whole desktop
+// real-client text is read back from, the watchdog's (which times how soon
+// a dead process's input is let go), and the one that runs a whole desktop
 // (whose software rendering would starve the others).
 const { spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
 
-const ALONE = ['x11-clients.test.js', 'clients.test.js', 'portal.test.js', 'kde.test.js'];
+const ALONE = ['x11-clients.test.js', 'clients.test.js', 'watchdog.test.js', 'portal.test.js', 'kde.test.js'];
 const dir = path.join(__dirname, '..', 'test');
 const names = fs.readdirSync(dir).filter((name) => name.endsWith('.test.js')).sort();
 let status = 0;
