@@ -58,6 +58,19 @@
       "platform/x11/keys.cc",
       "platform/x11/session.cc"
     ],
+    # The platform layer on Windows: the module and its watchdog.
+    "windows_platform_sources": [
+      "platform/events.cc",
+      "platform/route.cc",
+      "platform/common/clock.cc",
+      "platform/common/text.cc",
+      "platform/common/displays.cc",
+      "platform/windows/keys.cc",
+      "platform/windows/desktop.cc",
+      "platform/windows/integrity.cc",
+      "platform/windows/input.cc",
+      "platform/windows/contract.cc"
+    ],
     # The test module, built wherever its sources are (never in the package).
     "korvel_recorder%": "<!(node -p \"require('fs').existsSync('platform/recorder/exports.cc') ? 1 : 0\")",
     # Warnings fail our CI's builds (KORVEL_WERROR=1), not a user's build on
@@ -124,18 +137,9 @@
         }],
         ["OS=='win'", {
           "sources": [
-            "platform/events.cc",
-            "platform/route.cc",
-            "platform/common/clock.cc",
-            "platform/common/text.cc",
+            "<@(windows_platform_sources)",
             "platform/common/exports.cc",
-            "platform/common/displays.cc",
-            "platform/windows/keys.cc",
-            "platform/windows/desktop.cc",
-            "platform/windows/integrity.cc",
-            "platform/windows/input.cc",
-            "platform/windows/contract.cc",
-            "watchdog/unwatched.cc"
+            "watchdog/windows.cc"
           ],
           "defines": ["UNICODE", "_UNICODE", "WIN32_LEAN_AND_MEAN", "NOMINMAX"],
           "libraries": ["user32.lib", "advapi32.lib"]
@@ -149,32 +153,36 @@
           "libraries": ["-ldl"]
         }]
       ]
+    },
+    {
+      # Beside the module file: lets go of what a dead process held.
+      "target_name": "korvel_input_watchdog",
+      "type": "executable",
+      "includes": ["mac.gypi"],
+      "sources": ["watchdog/main.cc"],
+      "conditions": [
+        ["OS=='win'", {
+          "sources": ["<@(windows_platform_sources)", "watchdog/host_windows.cc", "watchdog/helper_ours.cc"],
+          "defines": ["UNICODE", "_UNICODE", "WIN32_LEAN_AND_MEAN", "NOMINMAX"],
+          "libraries": ["user32.lib", "advapi32.lib"]
+        }],
+        ["OS!='win'", {
+          "sources": ["watchdog/host_posix.cc"]
+        }],
+        ["OS=='mac'", {
+          "sources": ["watchdog/helper_mac.cc"],
+          "link_settings": {
+            "libraries": ["-framework ApplicationServices", "-framework CoreFoundation"]
+          }
+        }],
+        ["OS!='mac' and OS!='win'", {
+          "sources": ["<@(linux_platform_sources)", "watchdog/helper_ours.cc"],
+          "libraries": ["-ldl"]
+        }]
+      ]
     }
   ],
   "conditions": [
-    ["OS!='win'", {
-      "targets": [
-        {
-          # Beside the module file: lets go of what a dead process held.
-          "target_name": "korvel_input_watchdog",
-          "type": "executable",
-          "includes": ["mac.gypi"],
-          "sources": ["watchdog/main.cc"],
-          "conditions": [
-            ["OS=='mac'", {
-              "sources": ["watchdog/helper_mac.cc"],
-              "link_settings": {
-                "libraries": ["-framework ApplicationServices", "-framework CoreFoundation"]
-              }
-            }],
-            ["OS!='mac'", {
-              "sources": ["<@(linux_platform_sources)", "watchdog/helper_ours.cc"],
-              "libraries": ["-ldl"]
-            }]
-          ]
-        }
-      ]
-    }],
     ["korvel_recorder==1", {
       "targets": [
         {

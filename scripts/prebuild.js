@@ -54,16 +54,16 @@ const TARGETS = [
   { target: 'korvel_input_recorder', folder: 'recorder', name: 'korvel-input-recorder', linuxName: 'korvel-input-recorder' },
 ];
 
-// The watchdog, beside the module file that starts it (Linux and the Mac).
+// The watchdog, beside the module file that starts it.
 const WATCHDOG = 'korvel_input_watchdog';
 
 function built(native, target) {
   return path.join(native, 'build', 'Release', `${target}.node`);
 }
 
-function placeWatchdog(native, out, platform) {
-  const file = path.join(out, 'prebuilds', platform, WATCHDOG);
-  fs.copyFileSync(path.join(native, 'build', 'Release', WATCHDOG), file);
+function placeWatchdog(native, out, platform, suffix = '') {
+  const file = path.join(out, 'prebuilds', platform, `${WATCHDOG}${suffix}`);
+  fs.copyFileSync(path.join(native, 'build', 'Release', `${WATCHDOG}${suffix}`), file);
   fs.chmodSync(file, 0o755);
   return file;
 }
@@ -126,7 +126,9 @@ function buildLinux({ work, native, nodeArgs }, out) {
 // MSVC, the architecture of the runner (x64 or arm64).
 function buildWindows({ native, nodeArgs }, out) {
   nodeGyp(['rebuild', '--directory', native, `--arch=${process.arch}`, ...nodeArgs]);
-  return TARGETS.map((entry) => place(built(native, entry.target), out, entry, `win32-${process.arch}`, entry.name))[0];
+  const placed = TARGETS.map((entry) => place(built(native, entry.target), out, entry, `win32-${process.arch}`, entry.name))[0];
+  placeWatchdog(native, out, `win32-${process.arch}`, '.exe');
+  return placed;
 }
 
 function prebuild(out = ROOT) {

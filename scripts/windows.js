@@ -2,6 +2,7 @@
 // The Windows module, cross-built here with mingw-w64, and Windows Node run
 // under Wine.
 //   node scripts/windows.js build            native/build/win32-x64/korvel_input.node
+//                                            (and korvel_input_watchdog.exe beside it)
 //   node scripts/windows.js run FILE [ARGS]  FILE under Windows Node on $DISPLAY
 // `run` uses WINEPREFIX when set (making it ready when new), so another
 // Windows program started in the same prefix shares its Wine session; FILE
@@ -28,8 +29,9 @@ function run(command, args, options = {}) {
   return result;
 }
 
-// The sources binding.gyp gives the production target on Windows.
-function windowsSources() {
+// The sources binding.gyp gives a target on Windows: the module, or its
+// watchdog.
+function windowsSources(name = 'korvel_input') {
   const gyp = JSON.parse(fs.readFileSync(path.join(NATIVE, 'binding.gyp'), 'utf8').replace(/^\s*#.*$/gm, ''));
   const holds = (condition) => Function(`return ${condition.replace(/\band\b/g, '&&').replace(/\bor\b/g, '||').replace(/\bOS\b/g, "'win'")};`)();
   // A list variable ("<@(name)") stands for its entries.
@@ -37,7 +39,7 @@ function windowsSources() {
     const variable = /^<@\((\w+)\)$/.exec(entry);
     return variable ? gyp.variables[variable[1]] : [entry];
   });
-  const target = gyp.targets.find((entry) => entry.target_name === 'korvel_input');
+  const target = gyp.targets.find((entry) => entry.target_name === name);
   const sources = [...expand(gyp.target_defaults.sources), ...expand(target.sources)];
   for (const [condition, settings] of target.conditions || []) {
     if (holds(condition)) sources.push(...expand(settings.sources));
@@ -71,6 +73,10 @@ function build() {
     run(DLLTOOL, ['-d', path.join(NATIVE, 'platform', 'windows', 'node.def'), '-D', 'node.exe', '-l', importLibrary]);
     const output = path.join(OUT, 'korvel_input.node');
     run(CXX, ['-shared', '-static', '-static-libgcc', '-static-libstdc++', '-s', '-o', output, ...compile(windowsSources(), work), importLibrary, '-luser32', '-ladvapi32']);
+    // The watchdog beside it, where the module looks for it.
+    const watchdog = fs.mkdtempSync(path.join(work, 'watchdog-'));
+    run(CXX, ['-static', '-static-libgcc', '-static-libstdc++', '-s', '-o', path.join(OUT, 'korvel_input_watchdog.exe'),
+      ...compile(windowsSources('korvel_input_watchdog'), watchdog), '-luser32', '-ladvapi32']);
     return output;
   } finally {
     fs.rmSync(work, { recursive: true, force: true });

@@ -266,6 +266,40 @@ test('a held key repeats in the viewer\'s rhythm (Windows repeats no injected ke
   assert.equal(lines.at(-1), 'held');
 });
 
+test('a Windows process killed while it holds keys and a button has them let go by its watchdog', { skip, timeout: 180000 }, async (t) => {
+  layout('us');
+  const out = path.join(work, `seen-${process.hrtime.bigint()}`);
+  const stop = `${out}.stop`;
+  const listener = spawn('wine', [listenerExe, windows.windowsPath(out), windows.windowsPath(stop)], { env, stdio: 'ignore' });
+  const seen = () => (fs.existsSync(out) ? fs.readFileSync(out, 'utf8').split(/\r?\n/).filter(Boolean) : []);
+  let driver;
+  try {
+    await until(() => seen().some((line) => line.startsWith('ready')), 60000, 'the Win32 window');
+    const file = path.join(work, `steps-${process.hrtime.bigint()}.json`);
+    const held = [{ type: 'keydown', code: 'KeyA' }, { type: 'keydown', code: 'ShiftLeft' }, { type: 'mousedown', x: 0.5, y: 0.5, button: 'right' }];
+    fs.writeFileSync(file, JSON.stringify([...held, { wait: 60000 }]));
+    const progress = `${out}.answers`;
+    fs.writeFileSync(progress, '');
+    driver = spawn(process.execPath, [path.join(__dirname, '..', 'scripts', 'windows.js'), 'run', path.join(__dirname, 'fixtures', 'win-driver.js'), addon, file, progress], { env, stdio: 'ignore' });
+    await until(() => fs.readFileSync(progress, 'utf8').split(/\r?\n/).filter((line) => line === 'ok').length === held.length, 60000, 'the presses');
+    await until(() => seen().includes('button right-down 640 360'), 10000, 'the presses to reach the window');
+    // TerminateProcess, as Task Manager's End task does.
+    const killed = spawnSync('wine', ['taskkill', '/F', '/IM', 'node.exe'], { env, encoding: 'utf8' });
+    assert.equal(killed.status, 0, killed.stderr);
+    const gone = Date.now();
+    await until(() => ['key up 65 30 0', 'key up 16 42 0', 'button right-up'].every((line) => seen().some((seenLine) => seenLine.startsWith(line))), 5000, 'the releases');
+    const took = Date.now() - gone;
+    fs.writeFileSync(stop, '');
+    await until(() => listener.exitCode !== null, 20000, 'the Win32 window to close');
+    assert.equal(seen().at(-1), 'held', 'nothing held');
+    t.diagnostic(`let go ${took} ms after taskkill returned`);
+    assert.ok(took <= 200, `let go ${took} ms after taskkill returned`);
+  } finally {
+    if (driver && driver.exitCode === null) driver.kill();
+    listener.kill();
+  }
+});
+
 test('displays() names the monitor by its device name; moves by that id land on its corners; an unknown one is refused', { skip, timeout: 180000 }, async () => {
   const monitor = '\\\\.\\DISPLAY1';
   const { answers, lines } = await session([

@@ -13,7 +13,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <cstring>
 #include <mutex>
 #include <string>
 
@@ -108,11 +107,7 @@ void Watch(const std::string& record) {
     // The record first: the watchdog may look as soon as it runs.
     if (!Start()) return;
   }
-  if (shared == nullptr || record.size() > kRecordBytes) return;
-  const uint32_t slot = 1 - shared->in_use.load(std::memory_order_relaxed);
-  std::memcpy(shared->text[slot], record.data(), record.size());
-  shared->length[slot] = static_cast<uint32_t>(record.size());
-  shared->in_use.store(slot, std::memory_order_release);
+  if (shared != nullptr) Publish(*shared, record);
 }
 
 }  // namespace korvel_watchdog

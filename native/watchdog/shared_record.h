@@ -7,6 +7,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstring>
+#include <string>
 
 namespace korvel_watchdog {
 
@@ -22,6 +24,23 @@ struct SharedRecord {
 
 // The watchdog's descriptor of the shared page.
 constexpr int kSharedRecordDescriptor = 3;
+
+// The host writes the record into the slot not in use, then makes it the
+// one in use.
+inline void Publish(SharedRecord& shared, const std::string& record) {
+  if (record.size() > kRecordBytes) return;
+  const uint32_t slot = 1 - (shared.in_use.load(std::memory_order_relaxed) & 1);
+  std::memcpy(shared.text[slot], record.data(), record.size());
+  shared.length[slot] = static_cast<uint32_t>(record.size());
+  shared.in_use.store(slot, std::memory_order_release);
+}
+
+// The last whole record.
+inline std::string Published(const SharedRecord& shared) {
+  const uint32_t slot = shared.in_use.load(std::memory_order_acquire) & 1;
+  const uint32_t length = shared.length[slot];
+  return length <= kRecordBytes ? std::string(shared.text[slot], length) : std::string();
+}
 
 }  // namespace korvel_watchdog
 
