@@ -28,13 +28,18 @@ function watchdogsOf(host) {
 }
 
 // A process of ours that holds a letter, Shift, the right and the middle
-// button, says so, then ends as `how` says.
+// button, says so, then ends as `how` says. Its devices are the seat's,
+// and the pointer over the window, a moment before it presses.
 const HOLDS = `
   const k = require(${JSON.stringify(ROOT)});
   k.enable(true);
-  for (const command of [{ type: 'keydown', code: 'KeyA' }, { type: 'keydown', code: 'ShiftLeft' },
-    { type: 'mousedown', x: 0.5, y: 0.5, button: 'right' }, { type: 'mousedown', x: 0.5, y: 0.5, button: 'middle' }]) k.event(command);
-  console.log('held');
+  k.prepare();
+  k.event({ type: 'move', x: 0.5, y: 0.5 });
+  setTimeout(() => {
+    for (const command of [{ type: 'keydown', code: 'KeyA' }, { type: 'keydown', code: 'ShiftLeft' },
+      { type: 'mousedown', x: 0.5, y: 0.5, button: 'right' }, { type: 'mousedown', x: 0.5, y: 0.5, button: 'middle' }]) k.event(command);
+    console.log('held');
+  }, 300);
   process.stdin.on('data', (line) => {
     if (String(line).startsWith('exit')) process.exit(0);
     if (String(line).startsWith('throw')) setImmediate(() => { throw new Error('uncaught'); });
@@ -46,22 +51,28 @@ const ENDINGS = [
   ['an uncaught exception', (child) => child.stdin.write('throw\n')],
 ];
 
-// For each way to end: everything the process held is let go within 200
-// ms of its end (`nothingHeld` asks the listener), and its watchdog is gone.
-async function checkReleasedAfterEnd(env, nothingHeld) {
+// Each way to end: everything the process held is let go within 200 ms of
+// its end (`nothingHeld` asks the listener), and its watchdog is gone.
+// `display(how)` gives the environment and the question for each case.
+async function checkReleasedAfterEnd(display) {
   for (const [how, end] of ENDINGS) {
-    const child = spawn(process.execPath, ['-e', HOLDS], { env, stdio: ['pipe', 'pipe', 'ignore'] });
-    await new Promise((resolve) => child.stdout.once('data', resolve));
-    await until(async () => !(await nothingHeld()), 5000, `${how}: the presses to arrive`);
-    assert.equal(watchdogsOf(child.pid).length, 1, `${how}: one watchdog`);
-    const ended = new Promise((resolve) => child.once('exit', resolve));
-    end(child);
-    await ended;
-    const gone = Date.now();
-    await until(nothingHeld, 2000, `${how}: everything let go`);
-    const took = Date.now() - gone;
-    assert.ok(took <= 200, `${how}: let go ${took} ms after the end`);
-    await until(() => watchdogsOf(child.pid).length === 0, 2000, `${how}: the watchdog to end`);
+    const { env, nothingHeld, done } = await display(how);
+    try {
+      const child = spawn(process.execPath, ['-e', HOLDS], { env, stdio: ['pipe', 'pipe', 'ignore'] });
+      await new Promise((resolve) => child.stdout.once('data', resolve));
+      await until(async () => !(await nothingHeld()), 5000, `${how}: the presses to arrive`);
+      assert.equal(watchdogsOf(child.pid).length, 1, `${how}: one watchdog`);
+      const ended = new Promise((resolve) => child.once('exit', resolve));
+      end(child);
+      await ended;
+      const gone = Date.now();
+      await until(nothingHeld, 2000, `${how}: everything let go`);
+      const took = Date.now() - gone;
+      assert.ok(took <= 200, `${how}: let go ${took} ms after the end`);
+      await until(() => watchdogsOf(child.pid).length === 0, 2000, `${how}: the watchdog to end`);
+    } finally {
+      await done();
+    }
   }
 }
 
@@ -69,22 +80,32 @@ test('on X11, a process that dies holding keys and buttons has them let go withi
   const server = await startServer({ width: 800, height: 600 });
   const listener = await startListener(server);
   try {
-    await checkReleasedAfterEnd(server.env, async () => (await listener.ask('held', 'held')) === 'held keys buttons 0');
+    await checkReleasedAfterEnd(async () => ({
+      env: server.env,
+      nothingHeld: async () => (await listener.ask('held', 'held')) === 'held keys buttons 0',
+      done: async () => {},
+    }));
   } finally {
     listener.stop();
     await server.stop();
   }
 });
 
-test('on sway, a process that dies holding keys and buttons has them let go within 200 ms, buttons too', { skip: built || (!sway.available && 'sway and its helpers are needed'), timeout: 60000 }, async () => {
-  const compositor = await sway.startSway({ outputs: [[800, 600]] });
-  const listener = await sway.startListener(compositor);
-  try {
-    await checkReleasedAfterEnd(compositor.env, async () => (await listener.ask('held', 'held')) === 'held keys 0 buttons 0');
-  } finally {
-    listener.stop();
-    await compositor.stop();
-  }
+// A compositor of its own for each case: what sway's cursor keeps of the
+// buttons of a pointer that went stays with it.
+test('on sway, a process that dies holding keys and buttons has them let go within 200 ms, buttons too', { skip: built || (!sway.available && 'sway and its helpers are needed'), timeout: 90000 }, async () => {
+  await checkReleasedAfterEnd(async () => {
+    const compositor = await sway.startSway({ outputs: [[800, 600]] });
+    const listener = await sway.startListener(compositor);
+    return {
+      env: compositor.env,
+      nothingHeld: async () => (await listener.ask('held', 'held')) === 'held keys 0 buttons 0',
+      done: async () => {
+        listener.stop();
+        await compositor.stop();
+      },
+    };
+  });
 });
 
 test('one watchdog a process, started by its first held press, none for one that holds nothing; worker threads share it', { skip: built || (!x11Available && 'Xvfb and cc are needed'), timeout: 60000 }, async () => {
