@@ -127,7 +127,7 @@
       "sources": ["<@(handler_sources)"],
       "conditions": [
         ["OS=='mac'", {
-          "sources": ["platform/mac/exports.cc", "watchdog/posix.cc"],
+          "sources": ["platform/mac/exports.cc", "watchdog/posix.cc", "watchdog/watch.cc"],
           "link_settings": {
             "libraries": [
               "-framework ApplicationServices",
@@ -139,7 +139,8 @@
           "sources": [
             "<@(windows_platform_sources)",
             "platform/common/exports.cc",
-            "watchdog/windows.cc"
+            "watchdog/windows.cc",
+            "watchdog/watch.cc"
           ],
           "defines": ["UNICODE", "_UNICODE", "WIN32_LEAN_AND_MEAN", "NOMINMAX"],
           "libraries": ["user32.lib", "advapi32.lib"]
@@ -148,7 +149,7 @@
           "sources": [
             "<@(linux_platform_sources)",
             "platform/common/exports.cc",
-            "watchdog/posix.cc"
+            "watchdog/posix.cc", "watchdog/watch.cc"
           ],
           "libraries": ["-ldl"]
         }]

@@ -51,15 +51,27 @@ function layout(name) {
   server.run('setxkbmap', [name]);
 }
 
-// Starts our window, plays `steps` with Windows Node, stops the window;
-// answers the driver's lines and the window's.
-async function session(steps, { swapButtons = false } = {}) {
+// Our window, started: `out` the file it writes its lines to, `stop` the
+// file whose making closes it, `seen()` its lines so far.
+async function startWindow(args = []) {
   const out = path.join(work, `seen-${process.hrtime.bigint()}`);
   const stop = `${out}.stop`;
-  const listener = spawn('wine', [listenerExe, windows.windowsPath(out), windows.windowsPath(stop), ...(swapButtons ? ['swap'] : [])], { env, stdio: 'ignore' });
+  const listener = spawn('wine', [listenerExe, windows.windowsPath(out), windows.windowsPath(stop), ...args], { env, stdio: 'ignore' });
   const seen = () => (fs.existsSync(out) ? fs.readFileSync(out, 'utf8').split(/\r?\n/).filter(Boolean) : []);
   try {
     await until(() => seen().some((line) => line.startsWith('ready')), 60000, 'the Win32 window');
+  } catch (error) {
+    listener.kill();
+    throw error;
+  }
+  return { out, stop, listener, seen };
+}
+
+// Starts our window, plays `steps` with Windows Node, stops the window;
+// answers the driver's lines and the window's.
+async function session(steps, { swapButtons = false } = {}) {
+  const { stop, listener, seen } = await startWindow(swapButtons ? ['swap'] : []);
+  try {
     const file = path.join(work, `steps-${process.hrtime.bigint()}.json`);
     fs.writeFileSync(file, JSON.stringify(steps));
     const driven = spawnSync(process.execPath, [path.join(__dirname, '..', 'scripts', 'windows.js'), 'run', path.join(__dirname, 'fixtures', 'win-driver.js'), addon, file], { env, encoding: 'utf8' });
@@ -205,13 +217,9 @@ test('held input: keys by their code held across clicks and keys, the extra butt
 // Windows Node lives on: what the command made must reach the window in
 // that silence, before the next command.
 async function pacedSession(cases, pause = 700) {
-  const out = path.join(work, `seen-${process.hrtime.bigint()}`);
-  const stop = `${out}.stop`;
-  const listener = spawn('wine', [listenerExe, windows.windowsPath(out), windows.windowsPath(stop)], { env, stdio: 'ignore' });
-  const seen = () => (fs.existsSync(out) ? fs.readFileSync(out, 'utf8').split(/\r?\n/).filter(Boolean) : []);
+  const { out, stop, listener, seen } = await startWindow();
   let driver;
   try {
-    await until(() => seen().some((line) => line.startsWith('ready')), 60000, 'the Win32 window');
     const file = path.join(work, `steps-${process.hrtime.bigint()}.json`);
     fs.writeFileSync(file, JSON.stringify(cases.flatMap(([command]) => [command, { wait: pause }])));
     // The answers as Windows Node gives them, one line a step.
@@ -268,13 +276,9 @@ test('a held key repeats in the viewer\'s rhythm (Windows repeats no injected ke
 
 test('a Windows process killed while it holds keys and a button has them let go by its watchdog', { skip, timeout: 180000 }, async (t) => {
   layout('us');
-  const out = path.join(work, `seen-${process.hrtime.bigint()}`);
-  const stop = `${out}.stop`;
-  const listener = spawn('wine', [listenerExe, windows.windowsPath(out), windows.windowsPath(stop)], { env, stdio: 'ignore' });
-  const seen = () => (fs.existsSync(out) ? fs.readFileSync(out, 'utf8').split(/\r?\n/).filter(Boolean) : []);
+  const { out, stop, listener, seen } = await startWindow();
   let driver;
   try {
-    await until(() => seen().some((line) => line.startsWith('ready')), 60000, 'the Win32 window');
     const file = path.join(work, `steps-${process.hrtime.bigint()}.json`);
     const held = [{ type: 'keydown', code: 'KeyA' }, { type: 'keydown', code: 'ShiftLeft' }, { type: 'mousedown', x: 0.5, y: 0.5, button: 'right' }];
     fs.writeFileSync(file, JSON.stringify([...held, { wait: 60000 }]));

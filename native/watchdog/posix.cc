@@ -13,10 +13,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <mutex>
 #include <string>
 
 #include "shared_record.h"
+#include "start.h"
 #include "watchdog.h"
 
 extern char** environ;
@@ -24,11 +24,8 @@ extern char** environ;
 namespace korvel_watchdog {
 namespace {
 
-std::mutex mutex;
-bool tried = false;
 // Kept open for the process's life: its closing is the watchdog's word.
 int channel = -1;
-SharedRecord* shared = nullptr;
 
 // The helper's path: the module file's folder.
 std::string HelperPath() {
@@ -56,17 +53,19 @@ int SharedPage() {
   return fd;
 }
 
-bool Start() {
+}  // namespace
+
+SharedRecord* StartWatchdog() {
   const std::string helper = HelperPath();
-  if (helper.empty() || access(helper.c_str(), X_OK) != 0) return false;
+  if (helper.empty() || access(helper.c_str(), X_OK) != 0) return nullptr;
   const int page = SharedPage();
-  if (page < 0) return false;
+  if (page < 0) return nullptr;
   void* mapped = mmap(nullptr, sizeof(SharedRecord), PROT_READ | PROT_WRITE, MAP_SHARED, page, 0);
   int ends[2];
   if (mapped == MAP_FAILED || socketpair(AF_UNIX, SOCK_STREAM, 0, ends) != 0) {
     if (mapped != MAP_FAILED) munmap(mapped, sizeof(SharedRecord));
     close(page);
-    return false;
+    return nullptr;
   }
   // Ours only: a child this process starts never holds the helper's end
   // open past our death.
@@ -90,24 +89,10 @@ bool Start() {
   if (spawned != 0) {
     close(ends[0]);
     munmap(mapped, sizeof(SharedRecord));
-    return false;
+    return nullptr;
   }
   channel = ends[0];
-  shared = static_cast<SharedRecord*>(mapped);
-  return true;
-}
-
-}  // namespace
-
-void Watch(const std::string& record) {
-  std::lock_guard<std::mutex> lock(mutex);
-  if (!tried) {
-    if (record.empty()) return;
-    tried = true;
-    // The record first: the watchdog may look as soon as it runs.
-    if (!Start()) return;
-  }
-  if (shared != nullptr) Publish(*shared, record);
+  return static_cast<SharedRecord*>(mapped);
 }
 
 }  // namespace korvel_watchdog

@@ -5,18 +5,14 @@
 // to (shared_record.h), which outlives us while the watchdog holds it.
 #include <windows.h>
 
-#include <mutex>
 #include <string>
 
 #include "shared_record.h"
+#include "start.h"
 #include "watchdog.h"
 
 namespace korvel_watchdog {
 namespace {
-
-std::mutex mutex;
-bool tried = false;
-SharedRecord* shared = nullptr;
 
 std::wstring HelperPath() {
   HMODULE module = nullptr;
@@ -61,13 +57,15 @@ bool Spawn(const std::wstring& helper, HANDLE process, HANDLE mapping) {
   return true;
 }
 
-bool Start() {
+}  // namespace
+
+SharedRecord* StartWatchdog() {
   const std::wstring helper = HelperPath();
-  if (helper.empty()) return false;
+  if (helper.empty()) return nullptr;
   SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
   HANDLE mapping =
       CreateFileMappingW(INVALID_HANDLE_VALUE, &inherited, PAGE_READWRITE, 0, sizeof(SharedRecord), nullptr);
-  if (mapping == nullptr) return false;
+  if (mapping == nullptr) return nullptr;
   void* view = MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, sizeof(SharedRecord));
   HANDLE process = nullptr;
   const bool duplicated = DuplicateHandle(GetCurrentProcess(), GetCurrentProcess(), GetCurrentProcess(), &process,
@@ -78,22 +76,9 @@ bool Start() {
   CloseHandle(mapping);
   if (!spawned) {
     if (view != nullptr) UnmapViewOfFile(view);
-    return false;
+    return nullptr;
   }
-  shared = static_cast<SharedRecord*>(view);
-  return true;
-}
-
-}  // namespace
-
-void Watch(const std::string& record) {
-  std::lock_guard<std::mutex> lock(mutex);
-  if (!tried) {
-    if (record.empty()) return;
-    tried = true;
-    if (!Start()) return;
-  }
-  if (shared != nullptr) Publish(*shared, record);
+  return static_cast<SharedRecord*>(view);
 }
 
 }  // namespace korvel_watchdog

@@ -1,0 +1,15 @@
+// Starting the watchdog, per system (posix.cc, windows.cc): the page the
+// records go to, shared with a watchdog started now; null where none could
+// be started.
+#ifndef KORVEL_WATCHDOG_START_H_
+#define KORVEL_WATCHDOG_START_H_
+
+#include "shared_record.h"
+
+namespace korvel_watchdog {
+
+SharedRecord* StartWatchdog();
+
+}  // namespace korvel_watchdog
+
+#endif  // KORVEL_WATCHDOG_START_H_
