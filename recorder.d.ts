@@ -19,7 +19,7 @@ export interface RecordedMouseEvent {
   /** The step from the previous point, on dragged events. */
   deltaX: number;
   deltaY: number;
-  /** The flags of the modifier keys held by keydown; present only while some are. */
+  /** The flags of the modifier keys held by keydown, with each side's device bit; present only while some are. */
   flags?: number;
 }
 
@@ -45,14 +45,21 @@ export interface RecordedKeyEvent {
   /** The Mac virtual key code (0 for typed text). */
   code: number;
   down: boolean;
-  /** The event flags (Shift 0x20000, Control 0x40000, Option 0x80000, Command 0x100000, NumericPad 0x200000, Fn 0x800000); null where none were set. */
+  /**
+   * The event flags (Shift 0x20000, Control 0x40000, Option 0x80000, Command 0x100000, NumericPad 0x200000,
+   * Fn 0x800000; the sides' device bits of held modifier keys in the low 16 bits); null where none were set.
+   */
   flags: number | null;
-  /** The text the event types, or null for a key. */
+  /** The text the event types (at most 20 UTF-16 units, as a Mac keeps), or null for a key. */
   text: string | null;
+  /** The units a longer string lost; present only then. */
+  cut?: number;
   /** 12 (kCGEventFlagsChanged) for a modifier key's own events. */
   type?: 12;
   /** A repeated press of a held key. */
   autorepeat?: true;
+  /** kCGEventSourceUserData: 0x6B6F7276 on the flags changes that let held modifiers up around a text and down after it. */
+  userData?: number;
 }
 
 export type RecordedEvent = RecordedMouseEvent | RecordedWheelEvent | RecordedKeyEvent;
@@ -84,10 +91,16 @@ export interface Platform {
   setPointer(x: number, y: number): void;
   /**
    * The displays, as a Mac has them: each id a whole-number display ID, the
-   * bounds in points, exactly one main. After reset, one 800 x 600 main
-   * display with id 1.
+   * bounds in points, exactly one main; `mirrors` the id of the display it
+   * mirrors, if it does. After reset, one 800 x 600 main display with id 1.
    */
-  setDisplays(displays: Array<{ id: number; x: number; y: number; width: number; height: number; scale: number; main: boolean }>): void;
+  setDisplays(
+    displays: Array<{ id: number; x: number; y: number; width: number; height: number; scale: number; main: boolean; mirrors?: number }>,
+  ): void;
+  /** The physical type of the keyboard typed on last; "ANSI" after reset. */
+  setKeyboardType(type: 'ANSI' | 'ISO' | 'JIS' | 'unknown'): void;
+  /** Posts one key event carrying the whole string: what a Mac keeps of it (20 units) and what it cuts. */
+  postText(text: string): void;
   /** A fixed clock, in seconds (as for double clicks); with no argument, the real one again. */
   setClock(seconds?: number): void;
   /** The next creates fail where the list says true, in order (each one skips that event). */

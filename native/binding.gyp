@@ -22,6 +22,7 @@
       "platform/common/clock.cc",
       "platform/common/text.cc",
       "platform/common/displays.cc",
+      "platform/common/keyboard_type.cc",
       "platform/linux/evdev_keys.cc",
       "platform/linux/wait.cc",
       "platform/linux/lagging_client.cc",
@@ -65,6 +66,7 @@
       "platform/common/clock.cc",
       "platform/common/text.cc",
       "platform/common/displays.cc",
+      "platform/common/keyboard_type.cc",
       "platform/windows/keys.cc",
       "platform/windows/desktop.cc",
       "platform/windows/integrity.cc",
@@ -131,6 +133,7 @@
           "link_settings": {
             "libraries": [
               "-framework ApplicationServices",
+              "-framework Carbon",
               "-framework CoreFoundation"
             ]
           }
@@ -173,7 +176,7 @@
         ["OS=='mac'", {
           "sources": ["watchdog/helper_mac.cc"],
           "link_settings": {
-            "libraries": ["-framework ApplicationServices", "-framework CoreFoundation"]
+            "libraries": ["-framework ApplicationServices", "-framework Carbon", "-framework CoreFoundation"]
           }
         }],
         ["OS!='mac' and OS!='win'", {

@@ -28,6 +28,8 @@ void Changed() { korvel_watchdog::Watch(korvel_watchdog::RecordOf(held)); }
 
 }  // namespace
 
+CGEventFlags FlagsOf(const korvel_keys::Key& key) { return key.modifier | key.mac_device; }
+
 bool NoteKeyDown(const korvel_keys::Key& key) {
   std::lock_guard<std::mutex> lock(mutex);
   if (FindKey(key) != held.end()) return false;
@@ -72,9 +74,18 @@ CGEventFlags HeldModifierFlags() {
   std::lock_guard<std::mutex> lock(mutex);
   CGEventFlags flags = 0;
   for (const HeldPress& press : held) {
-    if (press.key != nullptr) flags |= press.key->modifier;
+    if (press.key != nullptr) flags |= FlagsOf(*press.key);
   }
   return flags;
+}
+
+std::vector<const korvel_keys::Key*> HeldModifierKeys() {
+  std::lock_guard<std::mutex> lock(mutex);
+  std::vector<const korvel_keys::Key*> keys;
+  for (const HeldPress& press : held) {
+    if (press.key != nullptr && press.key->modifier != 0) keys.push_back(press.key);
+  }
+  return keys;
 }
 
 HeldForMouse HeldNowForMouse() {
@@ -82,7 +93,7 @@ HeldForMouse HeldNowForMouse() {
   HeldForMouse now{0, false, kCGMouseButtonLeft};
   for (const HeldPress& press : held) {
     if (press.key != nullptr) {
-      now.flags |= press.key->modifier;
+      now.flags |= FlagsOf(*press.key);
     } else if (!now.dragging) {
       now.dragging = true;
       now.button = press.button;

@@ -5,6 +5,8 @@
 #ifndef KORVEL_HELD_H_
 #define KORVEL_HELD_H_
 
+#include <vector>
+
 #include "keys.h"
 #include "platform/platform.h"
 
@@ -28,8 +30,13 @@ bool HoldsButton(CGMouseButton button);
 // click state its down carried.
 bool NoteButtonUp(CGMouseButton button, int& click_state);
 
+// The flags a key holds while it is down: its modifier and its side's
+// device bit; 0 for a key that is no modifier.
+CGEventFlags FlagsOf(const korvel_keys::Key& key);
 // The flags of the modifier keys held now; 0 when none is.
 CGEventFlags HeldModifierFlags();
+// The modifier keys held now, in the order they went down.
+std::vector<const korvel_keys::Key*> HeldModifierKeys();
 
 // What a mouse event takes from what is held, read at once: the modifiers'
 // flags and whether a button is held (the one held first, which a move

@@ -11,6 +11,10 @@ const COMMAND = 0x100000;
 const NUMERIC_PAD = 0x200000;
 const FN = 0x800000;
 const FLAGS_CHANGED = 12;
+// The device bits of a Mac keyboard: which side's modifier key is down.
+const L_CONTROL = 0x1;
+const L_SHIFT = 0x2;
+const R_COMMAND = 0x10;
 
 const key = (code, down, flags, extra = {}) => ({ kind: 'key', code, down, flags, text: null, ...extra });
 
@@ -52,23 +56,25 @@ test('a key held again repeats: another key-down marked as a repeat, and one key
 
 test('held modifiers change their flags and go on every event after them, as a person\'s would', () => {
   fresh();
-  // A modifier key's own events are flag changes, with its flag while down.
-  assert.deepEqual(carry({ type: 'keydown', code: 'ShiftLeft' }), [key(56, true, SHIFT, { type: FLAGS_CHANGED })]);
-  assert.deepEqual(carry({ type: 'keydown', code: 'MetaRight' }), [key(54, true, SHIFT | COMMAND, { type: FLAGS_CHANGED })]);
+  // A modifier key's own events are flag changes, with its flag and its
+  // side's device bit while down.
+  const SC = SHIFT | L_SHIFT | COMMAND | R_COMMAND;
+  assert.deepEqual(carry({ type: 'keydown', code: 'ShiftLeft' }), [key(56, true, SHIFT | L_SHIFT, { type: FLAGS_CHANGED })]);
+  assert.deepEqual(carry({ type: 'keydown', code: 'MetaRight' }), [key(54, true, SC, { type: FLAGS_CHANGED })]);
   // A shift-and-command click, a shifted key, a wheel, a move.
   const click = carry({ type: 'click', x: 0.5, y: 0.5 });
-  assert.deepEqual(click.map((event) => [event.type, event.flags]), [[1, SHIFT | COMMAND], [2, SHIFT | COMMAND]]);
-  assert.deepEqual(carry({ type: 'key', key: 'c', modifiers: ['ctrl'] }).map((event) => event.flags), [SHIFT | COMMAND | CONTROL, SHIFT | COMMAND | CONTROL]);
-  assert.deepEqual(carry({ type: 'keydown', code: 'ArrowDown' }), [key(125, true, SHIFT | COMMAND | FN | NUMERIC_PAD)]);
-  assert.equal(carry({ type: 'wheel', x: 0.5, y: 0.5, dy: 1 })[1].flags, SHIFT | COMMAND);
-  assert.equal(carry({ type: 'move', x: 0.1, y: 0.1 })[0].flags, SHIFT | COMMAND);
+  assert.deepEqual(click.map((event) => [event.type, event.flags]), [[1, SC], [2, SC]]);
+  assert.deepEqual(carry({ type: 'key', key: 'c', modifiers: ['ctrl'] }).map((event) => event.flags), [SC | CONTROL, SC | CONTROL]);
+  assert.deepEqual(carry({ type: 'keydown', code: 'ArrowDown' }), [key(125, true, SC | FN | NUMERIC_PAD)]);
+  assert.equal(carry({ type: 'wheel', x: 0.5, y: 0.5, dy: 1 })[1].flags, SC);
+  assert.equal(carry({ type: 'move', x: 0.1, y: 0.1 })[0].flags, SC);
   // Text types exactly its text: no modifier goes on it.
-  assert.deepEqual(carry({ type: 'text', text: 'x' }).map((event) => event.flags), [0, 0]);
-  assert.deepEqual(carry({ type: 'keyup', code: 'ShiftLeft' }), [key(56, false, COMMAND, { type: FLAGS_CHANGED })]);
-  assert.equal(carry({ type: 'move', x: 0.1, y: 0.1 })[0].flags, COMMAND);
+  assert.deepEqual(carry({ type: 'text', text: 'x' }).filter((event) => event.text !== null).map((event) => event.flags), [0, 0]);
+  assert.deepEqual(carry({ type: 'keyup', code: 'ShiftLeft' }), [key(56, false, COMMAND | R_COMMAND, { type: FLAGS_CHANGED })]);
+  assert.equal(carry({ type: 'move', x: 0.1, y: 0.1 })[0].flags, COMMAND | R_COMMAND);
   // Releases, the last pressed first, each with what is still held.
   assert.deepEqual(carry({ type: 'release' }), [
-    key(125, false, COMMAND | FN | NUMERIC_PAD),
+    key(125, false, COMMAND | R_COMMAND | FN | NUMERIC_PAD),
     key(54, false, 0, { type: FLAGS_CHANGED }),
   ]);
   // Nothing held: the six commands carry no flags of their own again.
@@ -173,7 +179,7 @@ test('enable(false) lets go of everything held, the last pressed first, before i
   addon.enable(false);
   const released = platform.posted().slice(before);
   assert.deepEqual(released.map((e) => (e.kind === 'key' ? ['key', e.code, e.down, e.flags] : ['mouse', e.type, e.flags])), [
-    ['key', 9, false, CONTROL], ['mouse', 4, CONTROL], ['key', 59, false, 0],
+    ['key', 9, false, CONTROL | L_CONTROL], ['mouse', 4, CONTROL | L_CONTROL], ['key', 59, false, 0],
   ]);
   assert.equal(platform.outstanding(), 0);
   addon.enable(true);

@@ -26,6 +26,9 @@ bool KeyDown(const Napi::Object& command) {
   const korvel_keys::Key* key = KeyOf(command);
   if (key == nullptr || ReadsFailed(command)) return false;
   const bool repeat = !NoteKeyDown(*key);
+  // A viewer forwards a browser's repeats of a held Shift too; a Mac would
+  // send nothing, and an app that acts on each flags change would flicker.
+  if (repeat && korvel_keys::NeverRepeats(*key)) return true;
   PostHeldKey(*key, true, repeat);
   return true;
 }

@@ -21,6 +21,10 @@ void Keystroke(CGKeyCode code, bool down, Stamp stamp) {
 void PostHeldKey(const korvel_keys::Key& key, bool down, bool repeat);
 // Lets go of a key held by keydown.
 void ReleaseKey(const HeldPress& press);
+// The modifier keys held by keydown let up before a text (down false) and
+// pressed again after it (down true), so that the text types unmodified
+// and apps still know what is held.
+void PostModifiersAroundText(bool down);
 
 }  // namespace korvel
 

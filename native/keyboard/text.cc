@@ -32,6 +32,7 @@ size_t PieceLength(const std::u16string& text, size_t from) {
 void TypePiece(const UniChar* units, UniCharCount count) {
   // No flags of its own: a text event would otherwise take the modifiers a
   // person holds at the machine, and Command turns a text into a shortcut.
+  // Those held by keydown are let up around the text.
   const auto attach = [units, count](CGEventRef event) {
     CGEventKeyboardSetUnicodeString(event, count, units);
     CGEventSetFlags(event, 0);
@@ -52,12 +53,14 @@ bool Text(const Napi::Object& command) {
   const auto* units = reinterpret_cast<const UniChar*>(text.data());
   // A text is typed whole or not at all.
   if (!KorvelCanTypeText(units, static_cast<UniCharCount>(text.size()))) return false;
+  PostModifiersAroundText(false);
   for (size_t from = 0; from < text.size();) {
     const size_t length = PieceLength(text, from);
     // A piece is at most 20 units; UniCharCount is 32 bits on Windows.
     TypePiece(units + from, static_cast<UniCharCount>(length));
     from += length;
   }
+  PostModifiersAroundText(true);
   return true;
 }
 

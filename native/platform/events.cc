@@ -180,6 +180,7 @@ void CGEventKeyboardSetUnicodeString(CGEventRef event, UniCharCount stringLength
   event->hasText = true;
   // Like the platform, an event keeps only as much text as it has room for.
   event->textLength = std::min(stringLength, __CGEvent::kTextCapacity);
+  event->textCut = stringLength - event->textLength;
   std::copy_n(unicodeString, event->textLength, event->textUnits);
   Notify("CGEventKeyboardSetUnicodeString", event);
 }
@@ -205,6 +206,9 @@ void CGEventSetIntegerValueField(CGEventRef event, CGEventField field, int64_t v
       break;
     case kCGKeyboardEventAutorepeat:
       event->autorepeat = value != 0;
+      break;
+    case kCGEventSourceUserData:
+      event->userData = value;
       break;
   }
   korvel_platform::Operation operation{"CGEventSetIntegerValueField", event, event};

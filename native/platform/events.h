@@ -48,10 +48,15 @@ struct __CGEvent : PlatformObject {
   bool hasFlags = false;
   CGEventFlags flags = 0;
   bool hasText = false;
-  // Kept in the event itself: attaching a string costs no allocation.
-  static constexpr UniCharCount kTextCapacity = 256;
+  // Kept in the event itself: attaching a string costs no allocation. A
+  // Mac keeps about the first 20 units of an event's string; so do we, and
+  // what a longer string lost is counted, for the recorder to show.
+  static constexpr UniCharCount kTextCapacity = 20;
   UniCharCount textLength = 0;
+  UniCharCount textCut = 0;
   char16_t textUnits[kTextCapacity];
+  // kCGEventSourceUserData: ours marks the flags changes around a text.
+  int64_t userData = 0;
 
   std::u16string_view Text() const { return {textUnits, textLength}; }
 };

@@ -13,6 +13,7 @@
 #if defined(__APPLE__) && !defined(KORVEL_OWN_PLATFORM)
 
 #include <ApplicationServices/ApplicationServices.h>
+#include <Carbon/Carbon.h>
 #include <CoreFoundation/CoreFoundation.h>
 
 #else
@@ -31,6 +32,9 @@ typedef uint16_t UniChar;
 typedef unsigned long UniCharCount;
 typedef uint32_t CGDirectDisplayID;
 typedef int32_t CGError;
+typedef uint8_t UInt8;
+typedef uint32_t OSType;
+typedef OSType PhysicalKeyboardLayoutType;
 
 struct CGPoint {
   CGFloat x;
@@ -82,6 +86,7 @@ enum CGEventField : uint32_t {
   kCGMouseEventDeltaX = 4,
   kCGMouseEventDeltaY = 5,
   kCGKeyboardEventAutorepeat = 8,
+  kCGEventSourceUserData = 42,
 };
 
 enum CGEventTapLocation : uint32_t {
@@ -132,12 +137,26 @@ void CGEventPost(CGEventTapLocation tap, CGEventRef event);
 constexpr CGError kCGErrorSuccess = 0;
 constexpr CGError kCGErrorFailure = 1000;
 
+constexpr CGDirectDisplayID kCGNullDirectDisplay = 0;
+
 CGDirectDisplayID CGMainDisplayID(void);
 CGRect CGDisplayBounds(CGDirectDisplayID display);
 CGError CGGetActiveDisplayList(uint32_t maxDisplays, CGDirectDisplayID* activeDisplays, uint32_t* displayCount);
 CGDisplayModeRef CGDisplayCopyDisplayMode(CGDirectDisplayID display);
 size_t CGDisplayModeGetPixelWidth(CGDisplayModeRef mode);
 void CGDisplayModeRelease(CGDisplayModeRef mode);
+CGDirectDisplayID CGDisplayMirrorsDisplay(CGDirectDisplayID display);
+
+// The physical layout of the keyboard typed on last (HIToolbox): the four
+// characters 'ANSI', 'ISO ', 'JIS ' or '????'.
+enum : PhysicalKeyboardLayoutType {
+  kKeyboardJIS = 0x4A495320,
+  kKeyboardANSI = 0x414E5349,
+  kKeyboardISO = 0x49534F20,
+  kKeyboardUnknown = 0x3F3F3F3F,
+};
+UInt8 LMGetKbdType(void);
+PhysicalKeyboardLayoutType KBGetLayoutType(short iKeyboardType);
 
 CFAbsoluteTime CFAbsoluteTimeGetCurrent(void);
 CFDictionaryRef CFDictionaryCreate(CFAllocatorRef allocator, const void** keys, const void** values, CFIndex numValues,
@@ -161,6 +180,13 @@ constexpr bool kKeysBeyondTheMac = false;
 #else
 constexpr bool kKeysBeyondTheMac = true;
 #endif
+
+// Not a Mac name: the user data our own flags changes carry when they let
+// held modifier keys up for a text and press them again after it. A Mac
+// app sees a release and a press, as a person would make them; our route
+// knows them apart from a person's keyup, so that a run of texts lifts the
+// modifiers once.
+constexpr int64_t kKorvelAroundText = 0x6B6F7276;
 
 // Not a Mac name: a Mac types any string. Where text goes through a keymap
 // (the Linux routes) a character may have no key. Asked once for a whole

@@ -78,6 +78,12 @@ void Route::PlayText(const __CGEvent& event) {
 void Route::PlayKey(const __CGEvent& event) {
   if (event.hasText) return PlayText(event);
   if (event.autorepeat && repeats_ == Repeats::kHosts) return;
+  if (event.type == kCGEventFlagsChanged && event.userData == kKorvelAroundText) {
+    // The handler's own lift of the held modifiers around a text: they go
+    // up once for a run of texts and down before the next other event.
+    if (!event.down) LiftModifierKeys();
+    return;
+  }
   if (event.type == kCGEventFlagsChanged) {
     const auto held = std::find(modifier_keys_.begin(), modifier_keys_.end(), event.code);
     if (!event.down && held != modifier_keys_.end() && modifiers_lifted_) {

@@ -29,6 +29,8 @@ commands.forEach((command) => korvel.event(command));
 recorder.platform.reset();
 recorder.platform.setBounds(0, 0, 1920, 1080);
 recorder.platform.setClock(1000);
+recorder.platform.setKeyboardType('ISO');
+recorder.platform.postText('twenty-one units long');
 recorder.enable(true);
 recorder.event({ type: 'mousedown', x: 0.5, y: 0.5 });
 const seen: RecordedEvent[] = recorder.platform.posted();

@@ -61,6 +61,11 @@ size_t CGDisplayModeGetPixelWidth(CGDisplayModeRef mode) { return mode != nullpt
 
 void CGDisplayModeRelease(CGDisplayModeRef mode) { delete mode; }
 
+// Outputs that show the same picture are one monitor to the systems we
+// list from (RandR's monitors, Windows' desktop, Wayland's outputs each at
+// a place of their own): none mirrors another.
+CGDirectDisplayID CGDisplayMirrorsDisplay(CGDirectDisplayID) { return kCGNullDirectDisplay; }
+
 }  // extern "C"
 
 size_t KorvelDisplayName(CGDirectDisplayID display, char* name, size_t capacity) {

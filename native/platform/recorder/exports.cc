@@ -2,7 +2,9 @@
 // controls under `platform`.
 #include <napi.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "../../input/face.h"
 #include "../events.h"
@@ -120,13 +122,20 @@ bool ReadDisplay(const Napi::Value& value, korvel_recorder::Display& display) {
   }
   display.id = static_cast<uint32_t>(id);
   display.main = main.As<Napi::Boolean>().Value();
+  double mirrors = 0;
+  if (!entry.Get("mirrors").IsUndefined() &&
+      (!DisplayNumber(entry, "mirrors", mirrors) || mirrors < 1 || mirrors > 4294967295.0 ||
+       std::floor(mirrors) != mirrors || mirrors == id)) {
+    return false;
+  }
+  display.mirrors = static_cast<uint32_t>(mirrors);
   return display.width > 0 && display.height > 0 && display.scale > 0;
 }
 
 Napi::Value SetDisplays(const Napi::CallbackInfo& info) {
   constexpr char kUsage[] =
-      "setDisplays(list) takes an array of { id, x, y, width, height, scale, main } with distinct whole-number ids, "
-      "positive sizes and scales, and exactly one main display";
+      "setDisplays(list) takes an array of { id, x, y, width, height, scale, main, mirrors? } with distinct "
+      "whole-number ids, positive sizes and scales, exactly one main display, and mirrors the id of another";
   if (info.Length() < 1 || !info[0].IsArray()) return Refuse(info, kUsage);
   Napi::Array list = info[0].As<Napi::Array>();
   std::vector<korvel_recorder::Display> displays;
@@ -143,6 +152,10 @@ Napi::Value SetDisplays(const Napi::CallbackInfo& info) {
     displays.push_back(display);
   }
   if (mains != 1) return Refuse(info, kUsage);
+  for (const auto& display : displays) {
+    const auto mirrored = [&display](const korvel_recorder::Display& other) { return other.id == display.mirrors; };
+    if (display.mirrors != 0 && std::none_of(displays.begin(), displays.end(), mirrored)) return Refuse(info, kUsage);
+  }
   korvel_recorder::SetDisplays(std::move(displays));
   return info.Env().Undefined();
 }
@@ -155,6 +168,36 @@ Napi::Value SetClock(const Napi::CallbackInfo& info) {
   } else {
     return Refuse(info, "setClock([seconds]) takes a number or nothing");
   }
+  return info.Env().Undefined();
+}
+
+Napi::Value SetKeyboardType(const Napi::CallbackInfo& info) {
+  constexpr struct {
+    const char* name;
+    PhysicalKeyboardLayoutType type;
+  } kTypes[] = {{"ANSI", kKeyboardANSI}, {"ISO", kKeyboardISO}, {"JIS", kKeyboardJIS}, {"unknown", kKeyboardUnknown}};
+  if (ArgumentIs(info, 0, napi_string)) {
+    const std::string name = info[0].As<Napi::String>().Utf8Value();
+    for (const auto& row : kTypes) {
+      if (name == row.name) {
+        korvel_recorder::SetKeyboardType(row.type);
+        return info.Env().Undefined();
+      }
+    }
+  }
+  return Refuse(info, "setKeyboardType(type) takes \"ANSI\", \"ISO\", \"JIS\" or \"unknown\"");
+}
+
+// One key event carrying `text` whole, posted as the module posts text:
+// what the stand-in keeps of a string, seen without the module's pieces.
+Napi::Value PostText(const Napi::CallbackInfo& info) {
+  if (!ArgumentIs(info, 0, napi_string)) return Refuse(info, "postText(text) takes a string");
+  const std::u16string text = info[0].As<Napi::String>().Utf16Value();
+  CGEventRef event = CGEventCreateKeyboardEvent(nullptr, 0, true);
+  if (event == nullptr) return info.Env().Undefined();
+  CGEventKeyboardSetUnicodeString(event, text.size(), reinterpret_cast<const UniChar*>(text.data()));
+  CGEventPost(kCGHIDEventTap, event);
+  CFRelease(event);
   return info.Env().Undefined();
 }
 
@@ -185,6 +228,8 @@ Napi::Object Init(Napi::Env env, Napi::Object exports) {
   platform.Set("setPointer", Napi::Function::New(env, SetPointer));
   platform.Set("setDisplays", Napi::Function::New(env, SetDisplays));
   platform.Set("setClock", Napi::Function::New(env, SetClock));
+  platform.Set("setKeyboardType", Napi::Function::New(env, SetKeyboardType));
+  platform.Set("postText", Napi::Function::New(env, PostText));
   platform.Set("failCreates", Napi::Function::New(env, FailCreates));
   platform.Set("setRecording", Napi::Function::New(env, SetRecording));
   exports.Set("platform", platform);

@@ -20,7 +20,8 @@ struct State {
   std::vector<Record> calls;
   std::vector<Record> posted;
   // The main display first.
-  std::vector<Display> displays{{1, 0, 0, 800, 600, 1, true}};
+  std::vector<Display> displays{{1, 0, 0, 800, 600, 1, true, 0}};
+  PhysicalKeyboardLayoutType keyboard_type = kKeyboardANSI;
   bool fixed_clock = false;
   double clock = 0;
   std::deque<bool> failures;
@@ -87,6 +88,7 @@ void Describe(const korvel_platform::Operation& operation, Record& record) {
     record.push_back(Flag("down", event->down));
   } else if (op == "CGEventKeyboardSetUnicodeString" && event != nullptr) {
     record.push_back(String("text", std::u16string(event->Text())));
+    if (event->textCut > 0) record.push_back(Number("cut", static_cast<double>(event->textCut)));
   } else if (op == "CGEventSetFlags" && event != nullptr) {
     record.push_back(Number("flags", static_cast<double>(event->flags)));
   } else if (op == "CGEventSetIntegerValueField") {
@@ -139,6 +141,9 @@ Record Snapshot(const __CGEvent& event) {
             event.hasText ? String("text", std::u16string(event.Text())) : Null("text")};
   if (event.type == kCGEventFlagsChanged) record.push_back(Number("type", event.type));
   if (event.autorepeat) record.push_back(Flag("autorepeat", true));
+  // What a Mac would have dropped of a longer string.
+  if (event.textCut > 0) record.push_back(Number("cut", static_cast<double>(event.textCut)));
+  if (event.userData != 0) record.push_back(Number("userData", static_cast<double>(event.userData)));
   return record;
 }
 
@@ -185,6 +190,11 @@ void SetDisplays(std::vector<Display> displays) {
 }
 
 long LiveModes() { return live_modes.load(); }
+
+void SetKeyboardType(uint32_t layout_type) {
+  std::lock_guard<std::mutex> lock(mutex);
+  state.keyboard_type = layout_type;
+}
 
 void SetFixedClock(double seconds) {
   std::lock_guard<std::mutex> lock(mutex);
@@ -313,6 +323,26 @@ void CGDisplayModeRelease(CGDisplayModeRef mode) {
   if (mode == nullptr) return;
   --korvel_recorder::live_modes;
   delete mode;
+}
+
+CGDirectDisplayID CGDisplayMirrorsDisplay(CGDirectDisplayID display) {
+  korvel_recorder::AddOp("CGDisplayMirrorsDisplay");
+  std::lock_guard<std::mutex> lock(korvel_recorder::mutex);
+  const korvel_recorder::Display* found = korvel_recorder::Find(display);
+  return found != nullptr ? found->mirrors : kCGNullDirectDisplay;
+}
+
+// The keyboard's type is what its layout type is told by: the stand-in
+// keeps the layout type and hands out its own number for it.
+UInt8 LMGetKbdType(void) {
+  korvel_recorder::AddOp("LMGetKbdType");
+  return 1;
+}
+
+PhysicalKeyboardLayoutType KBGetLayoutType(short iKeyboardType) {
+  korvel_recorder::AddOp("KBGetLayoutType");
+  std::lock_guard<std::mutex> lock(korvel_recorder::mutex);
+  return iKeyboardType == 1 ? korvel_recorder::state.keyboard_type : kKeyboardUnknown;
 }
 
 CFAbsoluteTime CFAbsoluteTimeGetCurrent(void) {

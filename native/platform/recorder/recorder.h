@@ -27,12 +27,13 @@ struct Field {
 using Record = std::vector<Field>;
 
 // One display of the stand-in, as a Mac has it: a display ID, its bounds in
-// points and its backing scale.
+// points and its backing scale; the display it mirrors, or 0.
 struct Display {
   uint32_t id;
   double x, y, width, height;
   double scale;
   bool main;
+  uint32_t mirrors;
 };
 
 std::vector<Record> Calls();
@@ -47,6 +48,8 @@ void SetBounds(double x, double y, double width, double height);
 void SetDisplays(std::vector<Display> displays);
 // Display modes copied and not yet released.
 long LiveModes();
+// The physical layout of the keyboard typed on last (kKeyboardANSI, ...).
+void SetKeyboardType(uint32_t layout_type);
 void SetFixedClock(double seconds);
 void SetRealClock();
 void FailCreates(const std::vector<bool>& failures);
