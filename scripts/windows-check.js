@@ -65,7 +65,13 @@ async function main() {
       console.log(`this session refuses input: every command was refused (${refused[0]})`);
       return 0;
     }
-    const far = (fraction, size) => Math.round(fraction * (size - 1));
+    // The module's rounding: to the nearest pixel, a half to the even one
+    // (682.5 is 682 on an axis of 1366).
+    const nearestEven = (value) => {
+      const rounded = Math.round(value);
+      return value - Math.floor(value) === 0.5 && rounded % 2 !== 0 ? rounded - 1 : rounded;
+    };
+    const far = (fraction, size) => nearestEven(fraction * (size - 1));
     const moved = (x, y) => after.includes(`move ${x} ${y}`);
     const typed = String.fromCharCode(...after.filter((line) => line.startsWith('char ')).map((line) => Number(line.split(' ')[1])));
     const faults = [

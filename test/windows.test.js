@@ -178,6 +178,20 @@ test('every key of the table, modifiers around a key, and 256 units of text', { 
   assert.equal(lines.at(-1), 'held');
 });
 
+test('text: the layout\'s characters as their scan-coded keys (with Shift where they need it), the rest as Unicode packets', { skip, timeout: 180000 }, async () => {
+  layout('us');
+  const text = 'aZ1 ;\u00e9\u20ac\u{1F600}b';
+  const { answers, lines } = await session([{ type: 'text', text }]);
+  assert.deepEqual(answers, ['ok']);
+  const PACKET = 231;
+  const downs = of(lines, 'key down').map((line) => line.split(' ').slice(2, 4).map(Number));
+  assert.deepEqual(downs.map(([vk, scan]) => (vk === PACKET ? 'packet' : `${vk} ${scan}`)), [
+    '65 30', '16 42', '90 44', '49 2', '32 57', '186 39', 'packet', 'packet', 'packet', 'packet', '66 48',
+  ]);
+  assert.equal(typed(lines), text);
+  assert.equal(lines.at(-1), 'held');
+});
+
 test('held input: keys by their code held across clicks and keys, the extra buttons, both wheels, release', { skip, timeout: 180000 }, async () => {
   layout('us');
   const { answers, lines } = await session([
@@ -363,7 +377,12 @@ test('what Wine cannot show, on a Windows of our own: the foreground window\'s i
   assert.equal(result.status, 0, result.stdout + result.stderr);
   assert.doesNotMatch(result.stdout, /^failed/m);
   for (const decision of ['an elevated \\(High\\) window: refused', 'a process we may not open: refused', 'the same window is decided once',
-    'a release Windows refused leaves the key and the button held', 'of a batch Windows took in part']) {
+    'a release Windows refused leaves the key and the button held', 'of a batch Windows took in part',
+    'a click over a High window behind a Medium foreground one: refused', 'a click over a Medium window behind a High foreground one: posted',
+    'keys with the High window in front: refused', 'while SendInput keeps failing, two checks in a row refuse',
+    'a lone Alt let up for a text has an unassigned key before its release', 'a refused Shift-up is retried by the next input Windows takes',
+    'a refused Shift-down is not recorded', 'a layout change between down and up releases the key pressed',
+    'a refused release is tried again when a command ends']) {
     assert.match(result.stdout, new RegExp(`^ok ${decision}`, 'm'));
   }
 });

@@ -10,18 +10,16 @@ namespace korvel {
 void ReleaseEverythingHeld() {
   // One at a time: each release's event carries what is still held.
   HeldPress press;
-  bool released = false;
   while (TakeLastHeld(press)) {
     if (press.key != nullptr) {
       ReleaseKey(press);
     } else {
       ReleaseButton(press);
     }
-    released = true;
   }
   // Outside a command too (enable(false), the module going): the releases
-  // go out now.
-  if (released) KorvelCommandEnded();
+  // go out now, with any the system refused before.
+  KorvelCommandEnded();
 }
 
 bool Release(const Napi::Object&) {

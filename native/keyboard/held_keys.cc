@@ -24,7 +24,7 @@ const korvel_keys::Key* KeyOf(const Napi::Object& command) {
 
 bool KeyDown(const Napi::Object& command) {
   const korvel_keys::Key* key = KeyOf(command);
-  if (key == nullptr || ReadsFailed(command)) return false;
+  if (key == nullptr || ReadsFailed(command) || !KorvelReaches(nullptr)) return false;
   const bool repeat = !NoteKeyDown(*key);
   // A viewer forwards a browser's repeats of a held Shift too; a Mac would
   // send nothing, and an app that acts on each flags change would flicker.

@@ -75,7 +75,7 @@ bool Key(const Napi::Object& command) {
   if (key == nullptr || ReadsFailed(command)) return false;
   // Modifier keys held by keydown add theirs, as a person's would.
   const CGEventFlags mask = Modifiers(command) | HeldModifierFlags();
-  if (ReadsFailed(command)) return false;
+  if (ReadsFailed(command) || !KorvelReaches(nullptr)) return false;
   // Set even when 0: an event made without a source would otherwise take on
   // whatever modifiers are physically held.
   const auto stamp = [mask](CGEventRef event) { CGEventSetFlags(event, mask); };

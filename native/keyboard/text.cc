@@ -48,7 +48,7 @@ bool Text(const Napi::Object& command) {
   if (value.Type() != napi_string) return false;
   const std::u16string text = value.As<Napi::String>().Utf16Value();
   if (ReadsFailed(command)) return false;
-  if (text.empty() || text.size() > kMaxTextUnits) return false;
+  if (text.empty() || text.size() > kMaxTextUnits || !KorvelReaches(nullptr)) return false;
   static_assert(sizeof(UniChar) == sizeof(char16_t), "UTF-16 units");
   const auto* units = reinterpret_cast<const UniChar*>(text.data());
   // A text is typed whole or not at all.

@@ -209,6 +209,17 @@ inline size_t KorvelDisplayName(CGDirectDisplayID, char*, size_t) { return 0; }
 size_t KorvelDisplayName(CGDirectDisplayID display, char* name, size_t capacity);
 #endif
 
+// Not a Mac name: a Mac hands posted input to whatever window is there.
+// Where the system drops, without a word, input bound for a window of a
+// more privileged process (Windows), whether input posted now reaches its
+// window: pointer input at `at`, or, with null, the keyboard focus. Asked
+// once every check of a command has passed, before anything is posted.
+#if defined(_WIN32) && !defined(KORVEL_OWN_PLATFORM)
+bool KorvelReaches(const CGPoint* at);
+#else
+inline bool KorvelReaches(const CGPoint*) { return true; }
+#endif
+
 // Not a Mac name: a posted event is the system's at once on a Mac. Where
 // our own layer writes input to a server (X11, Wayland), what a command
 // posted may wait in a buffer: called when each command ends, so that all

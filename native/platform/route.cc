@@ -54,7 +54,7 @@ CGEventFlags Route::ModifiersHeldByKeys() const {
 
 void Route::LiftModifierKeys() {
   if (modifiers_lifted_) return;
-  for (auto code = modifier_keys_.rbegin(); code != modifier_keys_.rend(); ++code) intents_.key(*code, false, 0);
+  for (auto code = modifier_keys_.rbegin(); code != modifier_keys_.rend(); ++code) intents_.lift(*code);
   modifiers_lifted_ = true;
 }
 

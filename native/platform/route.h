@@ -36,9 +36,19 @@ struct Intents {
   // A physical key by its Mac key code, with the modifiers of `flags` held
   // around it.
   void (*key)(uint16_t mac_code, bool down, CGEventFlags flags);
+  // A modifier key held by keydown goes up for a text, to go down again
+  // (through `key`) before the next event that is not text.
+  void (*lift)(uint16_t mac_code);
   // The characters of a text (CodePoints of common/text.h), once per text.
   void (*text)(const std::vector<uint32_t>& code_points);
 };
+
+// A lift that is a plain release: for backends where a key's release is
+// the same whatever follows it.
+template <void (*key)(uint16_t mac_code, bool down, CGEventFlags flags)>
+void LiftByReleasing(uint16_t mac_code) {
+  key(mac_code, false, 0);
+}
 
 // Whose rhythm a held key repeats in. Where the host repeats held keys by
 // itself (the X server repeats a held XTest key; Wayland clients repeat

@@ -32,7 +32,7 @@ bool MouseDown(const Napi::Object& command) {
   if (!TargetBounds(command, bounds)) return false;
   const CGPoint at = Point(command, "x", "y", bounds);
   if (ReadsFailed(command)) return false;
-  if (HoldsButton(button)) return false;
+  if (HoldsButton(button) || !KorvelReaches(&at)) return false;
   // Triple and further clicks are made of presses.
   const int count = PressClickState(now, at);
   if (!NoteButtonDown(button, at, count)) return false;

@@ -195,7 +195,8 @@ Napi::Value PostText(const Napi::CallbackInfo& info) {
   const std::u16string text = info[0].As<Napi::String>().Utf16Value();
   CGEventRef event = CGEventCreateKeyboardEvent(nullptr, 0, true);
   if (event == nullptr) return info.Env().Undefined();
-  CGEventKeyboardSetUnicodeString(event, text.size(), reinterpret_cast<const UniChar*>(text.data()));
+  CGEventKeyboardSetUnicodeString(event, static_cast<UniCharCount>(text.size()),
+                                  reinterpret_cast<const UniChar*>(text.data()));
   CGEventPost(kCGHIDEventTap, event);
   CFRelease(event);
   return info.Env().Undefined();

@@ -15,8 +15,9 @@ void Observe(const Operation&) {}
 // SendInput's absolute moves carry none.
 CGPoint PointerLocation() { return CGPoint{}; }
 void Play(const __CGEvent& event) { korvel_windows::PlayEvent(event); }
-// SendInput hands each event to Windows as it is played.
-void Deliver() {}
+// SendInput hands each event to Windows as it is played; what it refused
+// to let go is tried again when each command ends.
+void Deliver() { korvel_windows::RetryRefusedReleases(); }
 // Unicode input types any character, whatever the layout.
 bool CanType(std::u16string_view) { return true; }
 void Teardown() { korvel_windows::ReleaseEverything(); }
@@ -29,12 +30,7 @@ std::vector<Display> CurrentDisplays() { return korvel_windows::Monitors(); }
 extern "C" {
 
 // Windows has no permission prompt: the answer is the same with or without it.
-Boolean AXIsProcessTrusted(void) {
-  const bool blocked = korvel_windows::WasBlocked();
-  // Input that an elevated foreground window would drop refuses the command
-  // before anything is posted, not the next one.
-  return korvel_windows::InputDesktopReachable() && !blocked && korvel_windows::ForegroundWindowReachable();
-}
+Boolean AXIsProcessTrusted(void) { return korvel_windows::InputDesktopReachable() && !korvel_windows::StillBlocked(); }
 Boolean AXIsProcessTrustedWithOptions(CFDictionaryRef) { return AXIsProcessTrusted(); }
 
 CGDirectDisplayID CGMainDisplayID(void) { return korvel_platform::kMainDisplayID; }
@@ -46,3 +42,10 @@ CGRect CGDisplayBounds(CGDirectDisplayID display) {
 CFAbsoluteTime CFAbsoluteTimeGetCurrent(void) { return korvel_platform::AbsoluteTimeNow(); }
 
 }  // extern "C"
+
+// Input that an elevated window would drop refuses the command before
+// anything is posted: pointer input by the window at its point, keys and
+// text by the foreground window.
+bool KorvelReaches(const CGPoint* at) {
+  return at != nullptr ? korvel_windows::WindowAtReachable(*at) : korvel_windows::ForegroundWindowReachable();
+}

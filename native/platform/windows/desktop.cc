@@ -50,21 +50,6 @@ double geometry_read_at = -kGeometrySeconds;
 bool desktop_reachable = false;
 double desktop_checked_at = -kDesktopSeconds;
 
-using GetDpiForMonitorFunction = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
-constexpr int kEffectiveDpi = 0;  // MDT_EFFECTIVE_DPI
-constexpr double kStandardDpi = 96;
-
-// shcore's, from Windows 8.1; without it every monitor is at 1.
-GetDpiForMonitorFunction DpiForMonitor() {
-  static const auto function = [] {
-    HMODULE shcore = LoadLibraryW(L"shcore.dll");
-    return shcore != nullptr ? reinterpret_cast<GetDpiForMonitorFunction>(
-                                   reinterpret_cast<void*>(GetProcAddress(shcore, "GetDpiForMonitor")))
-                             : nullptr;
-  }();
-  return function;
-}
-
 std::string Utf8(const wchar_t* text) {
   char buffer[3 * CCHDEVICENAME + 1];
   const int length =
@@ -85,10 +70,8 @@ BOOL CALLBACK AddMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM list) {
   display.name = Utf8(info.szDevice);
   display.bounds = RectOf(info.rcMonitor);
   display.main = (info.dwFlags & MONITORINFOF_PRIMARY) != 0;
-  UINT dpi_x = 0, dpi_y = 0;
-  if (const GetDpiForMonitorFunction dpi = DpiForMonitor()) {
-    if (dpi(monitor, kEffectiveDpi, &dpi_x, &dpi_y) == S_OK && dpi_x > 0) display.scale = dpi_x / kStandardDpi;
-  }
+  // The bounds are physical pixels already: one pixel per unit, as `scale`
+  // means on every system (the monitor's DPI setting is not it).
   reinterpret_cast<std::vector<korvel_platform::Display>*>(list)->push_back(std::move(display));
   return TRUE;
 }
@@ -150,10 +133,12 @@ std::vector<korvel_platform::Display> Monitors() { return CurrentGeometry().moni
 Normalized NormalizedPixel(CGPoint point) {
   const Geometry desktop = CurrentGeometry();
   // Windows takes n to the pixel floor(n * size / 65536): the smallest n
-  // that reaches pixel p is ceil(p * 65536 / size), and it stays on p.
+  // that reaches pixel p is ceil(p * 65536 / size), and it stays on p. An
+  // absolute move to 0 on an axis is reported lost since a Windows 10
+  // update; 1 lands on pixel 0 all the same.
   const auto axis = [](double coordinate, double origin, double size) {
     const double pixel = std::clamp(std::nearbyint(coordinate) - origin, 0.0, size - 1);
-    return static_cast<int32_t>(std::clamp(std::ceil(pixel * 65536 / size), 0.0, 65535.0));
+    return static_cast<int32_t>(std::clamp(std::ceil(pixel * 65536 / size), 1.0, 65535.0));
   };
   return Normalized{axis(point.x, desktop.left, desktop.width), axis(point.y, desktop.top, desktop.height)};
 }

@@ -37,7 +37,7 @@ bool InputDesktopReachable();
 CGRect PrimaryMonitor();
 
 // Every monitor, in the same pixels and coordinates, by its device name
-// (\\.\DISPLAY1), at its effective DPI's scale; read with the primary.
+// (\\.\DISPLAY1), at scale 1; read with the primary.
 std::vector<korvel_platform::Display> Monitors();
 
 // The 0-65535 coordinates over the virtual desktop that land on the pixel

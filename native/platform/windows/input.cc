@@ -5,6 +5,7 @@
 #include <atomic>
 #include <vector>
 
+#include "../../keys.h"
 #include "../common/held.h"
 #include "../common/text.h"
 #include "../route.h"
@@ -19,6 +20,7 @@ using korvel_platform::Button;
 using korvel_platform::IsLineEnd;
 
 SRWLOCK lock = SRWLOCK_INIT;
+// A SendInput call Windows did not take whole; true until one is taken.
 std::atomic<bool> blocked{false};
 
 struct Held {
@@ -29,19 +31,62 @@ struct Held {
 
 // What the event being played adds, sent in one SendInput call, and what
 // each of its key and button inputs changes of what we hold: counted only
-// once Windows has taken that input.
+// once Windows has taken that input, so that our record is what Windows
+// has, whatever it refused.
 std::vector<INPUT> inputs;
+enum class Holding { kKey, kButton, kModifier };
 struct HeldChange {
   size_t input;
-  bool key;
-  uint32_t code;
+  Holding what;
+  uint32_t code;  // KeyRecord, Button or Modifier
   bool down;
 };
 std::vector<HeldChange> changes;
+// The modifiers as the inputs so far leave them, before Windows has said
+// what it took.
+korvel_platform::HeldModifiers batch_modifiers{};
+
+// Releases Windows refused, each with what it changes: tried again first
+// in every later call, until Windows takes them.
+struct Refused {
+  INPUT input;
+  std::vector<HeldChange> changes;
+};
+std::vector<Refused> refused_releases;
 
 // A held key as its release needs it: virtual key, scan code, extended.
 uint32_t KeyRecord(uint16_t vk, const PhysicalKey& key) {
   return (vk & 0xFFu) | (static_cast<uint32_t>(key.scan & 0xFFu) << 8) | (key.extended ? 1u << 16 : 0u);
+}
+
+void Apply(const HeldChange& change) {
+  switch (change.what) {
+    case Holding::kKey:
+      held.keys.Note(change.code, change.down);
+      break;
+    case Holding::kButton:
+      held.buttons.Note(change.code, change.down);
+      break;
+    case Holding::kModifier:
+      held.modifiers[change.code] = change.down;
+      break;
+  }
+}
+
+// A new call's inputs: the releases refused before go first.
+void StartBatch() {
+  inputs.clear();
+  changes.clear();
+  batch_modifiers = held.modifiers;
+  for (const Refused& refused : refused_releases) {
+    inputs.push_back(refused.input);
+    for (HeldChange change : refused.changes) {
+      change.input = inputs.size() - 1;
+      if (change.what == Holding::kModifier) batch_modifiers[change.code] = false;
+      changes.push_back(change);
+    }
+  }
+  refused_releases.clear();
 }
 
 // One SendInput call, so that no other input comes between its events, in
@@ -53,9 +98,16 @@ void Send() {
     const PhysicalPixels physical;
     sent = SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
   }
-  if (sent < inputs.size()) blocked = true;
+  blocked = sent < inputs.size();
   for (const HeldChange& change : changes) {
-    if (change.input < sent) (change.key ? held.keys : held.buttons).Note(change.code, change.down);
+    if (change.input < sent) {
+      Apply(change);
+    } else if (!change.down) {
+      if (refused_releases.empty() || refused_releases.back().changes.back().input != change.input) {
+        refused_releases.push_back(Refused{inputs[change.input], {}});
+      }
+      refused_releases.back().changes.push_back(change);
+    }
   }
   changes.clear();
 }
@@ -74,7 +126,17 @@ INPUT Key(uint16_t vk, uint16_t scan, bool extended, bool down) {
 void AddKey(const PhysicalKey& key, uint16_t vk, bool down) {
   if (vk == 0) return;
   inputs.push_back(Key(vk, key.scan, key.extended, down));
-  changes.push_back(HeldChange{inputs.size() - 1, true, KeyRecord(vk, key), down});
+  changes.push_back(HeldChange{inputs.size() - 1, Holding::kKey, KeyRecord(vk, key), down});
+}
+
+// The virtual key a held physical key went down with: its release carries
+// the same, whatever the focus or the layout is now.
+uint16_t PressedVirtualKey(const PhysicalKey& key) {
+  const uint32_t place = KeyRecord(0, key);
+  for (const uint32_t record : held.keys.codes()) {
+    if ((record & ~0xFFu) == place) return static_cast<uint16_t>(record & 0xFFu);
+  }
+  return VirtualKeyOf(key);
 }
 
 void AddUnit(char16_t unit) {
@@ -94,18 +156,54 @@ void AddTap(uint16_t mac_code) {
 // Holds exactly the modifiers of `flags` among those we press ourselves; one
 // the person already holds is neither pressed nor released by us.
 void HoldModifiers(CGEventFlags flags) {
-  korvel_platform::MatchModifiers(flags, held.modifiers, [](Modifier modifier, bool down) {
+  korvel_platform::MatchModifiers(flags, batch_modifiers, [](Modifier modifier, bool down) {
     const uint16_t vk = ModifierVirtualKey(modifier);
     if (down && (GetAsyncKeyState(vk) & 0x8000) != 0) return false;
     AddKey(ModifierKey(modifier), vk, down);
+    changes.push_back(HeldChange{inputs.size() - 1, Holding::kModifier, static_cast<uint32_t>(modifier), down});
     return true;
   });
 }
 
+// A character of the active layout, as the key that types it there (Shift
+// too, where it needs it): games, consoles of virtual machines and remote
+// sessions act on scan codes and drop Unicode packets. False for one the
+// layout types only with Ctrl or Alt, or through a dead key.
+bool AddLayoutKey(char16_t unit, HKL layout) {
+  if (unit < 0x20 || unit == 0x7F) return false;
+  const SHORT found = VkKeyScanExW(static_cast<WCHAR>(unit), layout);
+  if (found == -1) return false;
+  const auto vk = static_cast<uint16_t>(found & 0xFF);
+  const unsigned shift_state = (static_cast<unsigned>(found) >> 8) & 0xFFu;
+  if ((shift_state & ~1u) != 0) return false;
+  if ((MapVirtualKeyExW(vk, MAPVK_VK_TO_CHAR, layout) & 0x80000000u) != 0) return false;
+  const UINT scan = MapVirtualKeyExW(vk, MAPVK_VK_TO_VSC_EX, layout);
+  if ((scan & 0xFFu) == 0) return false;
+  const PhysicalKey key{static_cast<uint16_t>(scan & 0xFFu), (scan & 0xFF00u) == 0xE000u, 0};
+  const PhysicalKey shift = ModifierKey(korvel_platform::kShift);
+  if (shift_state != 0) AddKey(shift, shift.fixed_vk, true);
+  AddKey(key, vk, true);
+  AddKey(key, vk, false);
+  if (shift_state != 0) AddKey(shift, shift.fixed_vk, false);
+  return true;
+}
+
+// Keys typed while the person holds Alt, Ctrl or Win would be shortcuts,
+// and with Caps Lock on letters would come out in the other case: then
+// every character goes as a Unicode packet, which neither changes.
+bool LayoutKeysType() {
+  for (const int vk : {VK_MENU, VK_CONTROL, VK_LWIN, VK_RWIN}) {
+    if ((GetAsyncKeyState(vk) & 0x8000) != 0) return false;
+  }
+  return (GetKeyState(VK_CAPITAL) & 1) == 0;
+}
+
 void TypeText(const std::vector<uint32_t>& code_points) {
-  constexpr uint16_t kReturn = 36;
-  constexpr uint16_t kTab = 48;
+  static const uint16_t kReturn = korvel_keys::KeyByCode("Enter")->mac;
+  static const uint16_t kTab = korvel_keys::KeyByCode("Tab")->mac;
   HoldModifiers(0);
+  const HKL layout = ActiveLayout();
+  const bool keys = LayoutKeysType();
   for (const uint32_t code_point : code_points) {
     if (IsLineEnd(code_point)) {
       AddTap(kReturn);
@@ -115,7 +213,7 @@ void TypeText(const std::vector<uint32_t>& code_points) {
       // A pair, its two halves in order: the window puts them together.
       AddUnit(static_cast<char16_t>(0xD800 + ((code_point - 0x10000) >> 10)));
       AddUnit(static_cast<char16_t>(0xDC00 + ((code_point - 0x10000) & 0x3FF)));
-    } else {
+    } else if (!keys || !AddLayoutKey(static_cast<char16_t>(code_point), layout)) {
       AddUnit(static_cast<char16_t>(code_point));
     }
   }
@@ -163,7 +261,7 @@ void ButtonInput(Button button, bool down, MOUSEINPUT& mouse) {
 // so two quick press and release pairs at one place are a double click.
 void PressButton(Button button, bool down) {
   ButtonInput(button, down, inputs.back().mi);
-  changes.push_back(HeldChange{inputs.size() - 1, false, static_cast<uint32_t>(button), down});
+  changes.push_back(HeldChange{inputs.size() - 1, Holding::kButton, static_cast<uint32_t>(button), down});
 }
 
 // One wheel's turn: a line is WHEEL_DELTA, a pixel its share of a line.
@@ -186,27 +284,58 @@ void Scroll(const korvel_platform::WheelTurn& turn) {
 
 void PressKey(uint16_t mac_code, bool down, CGEventFlags flags) {
   const PhysicalKey key = KeyFor(mac_code);
-  korvel_platform::PressAmidModifiers(
-      down, flags, HoldModifiers, [&](bool key_down) { AddKey(key, key.scan != 0 ? VirtualKeyOf(key) : 0, key_down); });
+  const auto hold = [](CGEventFlags held_flags) { HoldModifiers(held_flags); };
+  korvel_platform::PressAmidModifiers(down, flags, hold, [&](bool key_down) {
+    if (key.scan != 0) AddKey(key, key_down ? VirtualKeyOf(key) : PressedVirtualKey(key), key_down);
+  });
 }
 
-korvel_platform::Route route({MovePointer, PressButton, Scroll, PressKey, TypeText},
+// Windows takes Alt or Win down and up with nothing between for the menu
+// key: the menu bar or the Start menu would open and take the text. A key
+// no layout assigns, down and up first, makes the release not lone.
+void LiftKey(uint16_t mac_code) {
+  constexpr uint16_t kUnassigned = 0xE8;
+  const uint16_t vk = KeyFor(mac_code).fixed_vk;
+  if (vk == VK_LMENU || vk == VK_RMENU || vk == VK_LWIN || vk == VK_RWIN) {
+    inputs.push_back(Key(kUnassigned, 0, false, true));
+    inputs.push_back(Key(kUnassigned, 0, false, false));
+  }
+  PressKey(mac_code, false, 0);
+}
+
+korvel_platform::Route route({MovePointer, PressButton, Scroll, PressKey, LiftKey, TypeText},
                              korvel_platform::Repeats::kViewers);
 
 }  // namespace
 
-bool WasBlocked() { return blocked.exchange(false); }
+bool StillBlocked() {
+  const Locked locked(lock);
+  if (!blocked) return false;
+  // A step of nothing: whether Windows takes input again.
+  INPUT probe{};
+  probe.type = INPUT_MOUSE;
+  probe.mi.dwFlags = MOUSEEVENTF_MOVE;
+  blocked = SendInput(1, &probe, sizeof(INPUT)) != 1;
+  return blocked;
+}
 
 void PlayEvent(const __CGEvent& event) {
   const Locked locked(lock);
-  inputs.clear();
-  changes.clear();
+  StartBatch();
   route.Play(event);
+  Send();
+}
+
+void RetryRefusedReleases() {
+  const Locked locked(lock);
+  if (refused_releases.empty()) return;
+  StartBatch();
   Send();
 }
 
 void ReleaseEverything() {
   const Locked locked(lock);
+  // What Windows refused to release is still held here: all of it goes.
   inputs.clear();
   changes.clear();
   held.keys.ReleaseAll([](uint32_t record) {
@@ -221,6 +350,7 @@ void ReleaseEverything() {
   });
   Send();
   held = Held();
+  refused_releases.clear();
   route.Restart();
 }
 

@@ -7,11 +7,15 @@
 
 namespace korvel_windows {
 
-// The system refused input since the last look (a window of higher
-// integrity, or the secure desktop); the answer is cleared by asking.
-bool WasBlocked();
+// The system refuses our input: the last SendInput call was not taken
+// whole, and a step of nothing is not taken now either (a session whose
+// input goes nowhere). Kept until Windows takes input again.
+bool StillBlocked();
 
 void PlayEvent(const __CGEvent& event);
+
+// Releases Windows refused before go out again (after each command).
+void RetryRefusedReleases();
 
 // Lets go of every key and button we hold.
 void ReleaseEverything();

@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include <cmath>
+
+#include "desktop.h"
 #include "locked.h"
 
 namespace korvel_windows {
@@ -49,26 +52,44 @@ DWORD OwnIntegrity() {
   return level;
 }
 
+// The last window decided, for each kind of input: one decision per
+// window (and process behind it).
+struct Decision {
+  HWND window = nullptr;
+  DWORD process = 0;
+  bool reachable = true;
+};
+
 SRWLOCK lock = SRWLOCK_INIT;
-HWND decided_for = nullptr;
-DWORD decided_process = 0;
-bool decided_reachable = true;
+Decision foreground_decision;
+Decision pointed_decision;
+
+bool Reachable(HWND window, Decision& decision) {
+  if (window == nullptr) return true;
+  DWORD process_id = 0;
+  GetWindowThreadProcessId(window, &process_id);
+  const Locked locked(lock);
+  if (window == decision.window && process_id == decision.process) return decision.reachable;
+  DWORD level = 0;
+  decision.reachable =
+      process_id == GetCurrentProcessId() || (ProcessIntegrity(process_id, level) && level <= OwnIntegrity());
+  decision.window = window;
+  decision.process = process_id;
+  return decision.reachable;
+}
 
 }  // namespace
 
-bool ForegroundWindowReachable() {
-  const HWND foreground = GetForegroundWindow();
-  if (foreground == nullptr) return true;
-  DWORD process_id = 0;
-  GetWindowThreadProcessId(foreground, &process_id);
-  const Locked locked(lock);
-  if (foreground == decided_for && process_id == decided_process) return decided_reachable;
-  DWORD level = 0;
-  decided_reachable =
-      process_id == GetCurrentProcessId() || (ProcessIntegrity(process_id, level) && level <= OwnIntegrity());
-  decided_for = foreground;
-  decided_process = process_id;
-  return decided_reachable;
+bool ForegroundWindowReachable() { return Reachable(GetForegroundWindow(), foreground_decision); }
+
+bool WindowAtReachable(CGPoint point) {
+  HWND window = nullptr;
+  {
+    const PhysicalPixels physical;
+    window = WindowFromPoint(POINT{static_cast<LONG>(std::lround(point.x)), static_cast<LONG>(std::lround(point.y))});
+  }
+  const HWND root = window != nullptr ? GetAncestor(window, GA_ROOT) : nullptr;
+  return Reachable(root != nullptr ? root : window, pointed_decision);
 }
 
 }  // namespace korvel_windows

@@ -5,13 +5,20 @@
 #ifndef KORVEL_PLATFORM_WINDOWS_INTEGRITY_H_
 #define KORVEL_PLATFORM_WINDOWS_INTEGRITY_H_
 
+#include "../platform.h"
+
 namespace korvel_windows {
 
-// Input posted now would reach the foreground window: its process runs at
-// our integrity level or below (no foreground window counts as reachable;
-// a process we may not look at counts as higher). Decided once per
-// foreground window.
+// Keys and text posted now would reach the foreground window: its process
+// runs at our integrity level or below (no foreground window counts as
+// reachable; a process we may not look at counts as higher). Decided once
+// per foreground window.
 bool ForegroundWindowReachable();
+
+// Pointer input at `point` (physical pixels of the virtual desktop) would
+// reach the top-level window there, which is what mouse input goes to,
+// whatever window is in front. Decided once per window.
+bool WindowAtReachable(CGPoint point);
 
 }  // namespace korvel_windows
 

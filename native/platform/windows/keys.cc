@@ -11,13 +11,12 @@ PhysicalKey FromTable(const korvel_keys::Key* key) {
   return key != nullptr ? PhysicalKey{key->scan, key->extended, key->fixed_vk} : PhysicalKey{};
 }
 
-// The layout of the window that gets the keys.
+}  // namespace
+
 HKL ActiveLayout() {
   const HWND foreground = GetForegroundWindow();
   return GetKeyboardLayout(foreground != nullptr ? GetWindowThreadProcessId(foreground, nullptr) : 0);
 }
-
-}  // namespace
 
 PhysicalKey KeyFor(uint16_t mac_code) { return FromTable(korvel_keys::KeyByMacCode(mac_code)); }
 

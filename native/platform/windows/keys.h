@@ -3,6 +3,8 @@
 #ifndef KORVEL_PLATFORM_WINDOWS_KEYS_H_
 #define KORVEL_PLATFORM_WINDOWS_KEYS_H_
 
+#include <windows.h>
+
 #include <cstdint>
 
 #include "../common/modifiers.h"
@@ -17,6 +19,9 @@ struct PhysicalKey {
 
 // By Mac virtual key code.
 PhysicalKey KeyFor(uint16_t mac_code);
+
+// The layout of the window that gets the keys.
+HKL ActiveLayout();
 
 // The virtual key the active layout gives the physical key.
 uint16_t VirtualKeyOf(const PhysicalKey& key);

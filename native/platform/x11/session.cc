@@ -24,7 +24,9 @@ namespace {
 
 std::mutex mutex;
 korvel_platform::Pace reads(korvel_platform::kReadSeconds);
-korvel_platform::Route route({MovePointer, PressButton, Scroll, PressKey, TypeText}, korvel_platform::Repeats::kHosts);
+korvel_platform::Route route({MovePointer, PressButton, Scroll, PressKey, korvel_platform::LiftByReleasing<PressKey>,
+                              TypeText},
+                             korvel_platform::Repeats::kHosts);
 
 // Everything learnt through a connection that is gone.
 void ForgetConnection() {

@@ -20,7 +20,9 @@ korvel_platform::Pace reads(korvel_platform::kReadSeconds);
 
 void Move(CGPoint point) { EisMove(point.x, point.y); }
 
-korvel_platform::Route route({Move, PressButton, EisScroll, PressKey, TypeText}, korvel_platform::Repeats::kHosts);
+korvel_platform::Route route({Move, PressButton, EisScroll, PressKey, korvel_platform::LiftByReleasing<PressKey>,
+                              TypeText},
+                             korvel_platform::Repeats::kHosts);
 
 // A connection given up: what we held there, its server let go of.
 void DropEisConnection() {
