@@ -146,6 +146,21 @@ async function main() {
     const theirs = robotjs ? wrongCharacters(text, await typed(robotjs, text)) : 'n/a';
     console.log(`${label.padEnd(8)} ours ${our}   robotjs ${theirs}`);
   }
+  // 256 distinct CJK characters, from cold in a process of their own
+  // (nothing claimed or mapped yet), and again right after.
+  const timed = spawnSync(process.execPath, ['-e', `
+    const korvel = require(${JSON.stringify(path.join(__dirname, '..'))});
+    korvel.enable(true);
+    const times = [];
+    for (let i = 0; i < 2; i += 1) {
+      const started = process.hrtime.bigint();
+      korvel.event({ type: 'text', text: ${JSON.stringify(CJK)} });
+      times.push(Number(process.hrtime.bigint() - started) / 1e6);
+    }
+    console.log(times.map((ms) => ms.toFixed(0)).join(' '));
+  `], { env: server.env, encoding: 'utf8' });
+  const [fromCold, rightAfter] = timed.stdout.trim().split(' ');
+  console.log(`256 distinct CJK characters, one call: ${fromCold} ms from cold, ${rightAfter} ms right after (${(1000 / Number(fromCold)).toFixed(2)} calls a second from cold)`);
   for (const [label, text] of [['mixed', MIXED], ['CJK', CJK]]) {
     const rate = await time(ours, () => ours.text(text), 5);
     console.log(`${label} text, 256 units: ours ${rate.toFixed(2)} calls per second (characters beyond the spare keys wait for a lagging client)`);

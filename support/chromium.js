@@ -1,7 +1,7 @@
 'use strict';
-// Chromium on a Wayland compositor (--ozone-platform=wayland), showing one
-// focused text area, read back over the DevTools protocol: what a browser
-// does with the keys a text is typed with.
+// Chromium on a Wayland compositor (--ozone-platform=wayland) or an X
+// server (x11), showing one focused text area, read back over the DevTools
+// protocol: what a browser does with the keys a text is typed with.
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
@@ -18,13 +18,15 @@ const PAGE = `<!doctype html><meta charset="utf-8"><body style="margin:0">
 <textarea id="text" autofocus style="width:100vw;height:100vh"></textarea>
 <script>window.codes = []; addEventListener('keydown', (e) => codes.push(e.code), true);</script>`;
 
-async function startChromium(swayEnv) {
+// `focus()` is called until the text area has the keyboard (on X11 with no
+// window manager, a click gives it).
+async function startChromium(swayEnv, { platform = 'wayland', focus = async () => {} } = {}) {
   // Without the sanitizer runtimes preloaded for our own module's runs.
   const env = { ...swayEnv };
   for (const name of ['LD_PRELOAD', 'ASAN_OPTIONS', 'UBSAN_OPTIONS']) delete env[name];
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'korvel-chromium-'));
   const child = spawn(BINARY, [
-    '--ozone-platform=wayland', '--no-sandbox', '--no-first-run', '--no-default-browser-check', '--disable-gpu',
+    `--ozone-platform=${platform}`, '--no-sandbox', '--no-first-run', '--no-default-browser-check', '--disable-gpu',
     '--disable-extensions', '--disable-background-networking', `--user-data-dir=${profile}`, '--remote-debugging-port=0',
     `data:text/html;charset=utf-8,${encodeURIComponent(PAGE)}`,
   ], { env, stdio: 'ignore' });
@@ -72,7 +74,11 @@ async function startChromium(swayEnv) {
       });
       socket.send(JSON.stringify({ id, method: 'Runtime.evaluate', params: { expression, returnByValue: true } }));
     });
-    await until(async () => (await evaluate("document.getElementById('text').focus(), document.activeElement.id")) === 'text', 30000, 'the text area to be focused');
+    await until(async () => {
+      if ((await evaluate("document.getElementById('text').focus(), document.hasFocus() && document.activeElement.id")) === 'text') return true;
+      await focus();
+      return false;
+    }, 30000, 'the text area to be focused');
     return {
       evaluate,
       async stop() {

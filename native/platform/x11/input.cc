@@ -110,6 +110,13 @@ void MapKeycode(xcb_keycode_t keycode, uint32_t unshifted, uint32_t shifted) {
   Xcb().xcb_change_keyboard_mapping(Server().connection, 1, keycode, 2, both);
 }
 
+void GiveBackKeycode(xcb_keycode_t keycode, uint32_t keysym) {
+  if (Server().connection == nullptr) return;
+  const xcb_keysym_t levels[2] = {keysym, 0};
+  Queue(kKeyMappingBytes);
+  Xcb().xcb_change_keyboard_mapping(Server().connection, 1, keycode, 2, levels);
+}
+
 void UnlockCapsForText() {
   if (!KeyboardNow().caps_locked || held.caps_owed) return;
   held.caps_owed = true;

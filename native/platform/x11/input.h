@@ -40,6 +40,9 @@ void HoldModifiers(CGEventFlags flags);
 // is 0 the other goes on both (a lone keysym would be case-folded on the
 // shifted one). Both 0 leave the keycode without symbols.
 void MapKeycode(xcb_keycode_t keycode, uint32_t unshifted, uint32_t shifted);
+// Gives a lent keycode its one symbol back, as the layout had it: on the
+// first level alone.
+void GiveBackKeycode(xcb_keycode_t keycode, uint32_t keysym);
 
 // Caps Lock would turn typed letters to capitals: off while a text is
 // typed (owed back), and locked again after it.

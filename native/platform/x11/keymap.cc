@@ -111,6 +111,19 @@ bool IsLendable(uint32_t keysym) {
   return (keysym >= kFirstVendorKeysym && keysym <= kLastVendorKeysym) || (keysym >= kF13 && keysym <= kF35);
 }
 
+// Keys a client acts on by the physical key, whatever symbol it carries:
+// Chromium copies, pastes, navigates or searches on these (by their evdev
+// codes: Stop to Help, Bookmarks, Back, Forward, HomePage, Refresh,
+// Search), and a character lent to one would never be typed.
+bool ActsByItsCode(xcb_keycode_t keycode) {
+  constexpr unsigned kEvdevOffset = 8;
+  const unsigned code = keycode - kEvdevOffset;
+  constexpr unsigned kStop = 128, kHelp = 138, kBookmarks = 156, kBack = 158, kForward = 159, kHomePage = 172,
+                     kRefresh = 173, kSearch = 217;
+  return (code >= kStop && code <= kHelp) || code == kBookmarks || code == kBack || code == kForward ||
+         code == kHomePage || code == kRefresh || code == kSearch;
+}
+
 xcb_keycode_t Named(const Names& names, const char* xkb_name) {
   const auto named = names.keycodes.find(xkb_name);
   return named != names.keycodes.end() ? named->second : 0;
@@ -181,7 +194,9 @@ Keymap LoadKeymap(bool with_xkb, const std::vector<xcb_keycode_t>& ours) {
       one = one && only == 0;
       only = keysym;
     }
-    if (one && IsLendable(only) && !needed[keycode]) keymap.lendable.push_back({keycode, only});
+    if (one && IsLendable(only) && !needed[keycode] && !ActsByItsCode(keycode)) {
+      keymap.lendable.push_back({keycode, only});
+    }
   }
   return keymap;
 }

@@ -70,6 +70,85 @@ bool TypableThroughCaps(const std::vector<uint32_t>& code_points, const std::vec
   return true;
 }
 
+// The letters of the alphabet a character belongs to, where it is one a
+// person may type letter by letter on a layout that lacks it: Latin-1's
+// accented letters, Greek, Cyrillic. Empty for any other character.
+std::vector<uint32_t> AlphabetOf(uint32_t code_point) {
+  struct Range {
+    uint32_t first, last;
+  };
+  static constexpr Range kAlphabets[][3] = {
+      {{0xC0, 0xD6}, {0xD8, 0xF6}, {0xF8, 0xFF}},        // Latin-1's letters
+      {{0x386, 0x386}, {0x388, 0x3A1}, {0x3A3, 0x3CE}},  // Greek
+      {{0x401, 0x401}, {0x410, 0x44F}, {0x451, 0x451}},  // Cyrillic
+  };
+  for (const auto& alphabet : kAlphabets) {
+    const bool in = std::any_of(std::begin(alphabet), std::end(alphabet),
+                                [code_point](const Range& r) { return code_point >= r.first && code_point <= r.last; });
+    if (!in) continue;
+    std::vector<uint32_t> letters;
+    for (const Range& range : alphabet) {
+      for (uint32_t letter = range.first; letter <= range.last; ++letter) letters.push_back(letter);
+    }
+    return letters;
+  }
+  return {};
+}
+
+// After a short text's own characters (what a person types, a character or
+// a word a command): the rest of the alphabets it uses that the layout
+// lacks, so that one wait for a new mapping serves a person typing the
+// whole alphabet. A longer text (pasted) maps only what it has.
+std::vector<uint32_t> NeighbourKeysyms(const std::vector<uint32_t>& code_points, size_t group) {
+  constexpr size_t kTypedByAPerson = 8;
+  if (code_points.size() > kTypedByAPerson) return {};
+  const auto& layout = CurrentKeymap().layout[group];
+  std::vector<uint32_t> alphabet_of_text;
+  std::vector<uint32_t> neighbours;
+  for (const uint32_t code_point : code_points) {
+    if (std::find(alphabet_of_text.begin(), alphabet_of_text.end(), code_point) != alphabet_of_text.end()) continue;
+    for (const uint32_t letter : AlphabetOf(code_point)) {
+      alphabet_of_text.push_back(letter);
+      const uint32_t keysym = KeysymFor(letter);
+      if (layout.find(keysym) == layout.end()) neighbours.push_back(keysym);
+    }
+  }
+  return neighbours;
+}
+
+// The text being typed, as KeysForText saw it whole (what each character
+// needs a spare key for, then its alphabets' other letters), and how much of
+// it its pieces have typed: each piece maps keys looking ahead over the whole
+// rest, so that a key is not given to a character of this piece while a
+// later piece still needs it.
+std::vector<uint32_t> text_keysyms;
+size_t text_length = 0;
+size_t text_typed = 0;
+
+void StartText(std::vector<uint32_t> spare_keysyms, const std::vector<uint32_t>& code_points, size_t group) {
+  text_length = spare_keysyms.size();
+  text_typed = 0;
+  text_keysyms = std::move(spare_keysyms);
+  for (const uint32_t keysym : NeighbourKeysyms(code_points, group)) text_keysyms.push_back(keysym);
+}
+
+// What the piece is to look ahead over, from its first character on: the
+// rest of the text at hand, or the piece alone where it does not continue
+// that text.
+struct Ahead {
+  std::vector<uint32_t> keysyms;
+  size_t text_end;  // where the text's own characters end in `keysyms`
+};
+
+Ahead RestOfText(const std::vector<uint32_t>& piece, const std::vector<uint32_t>& code_points, size_t group) {
+  const bool continues = text_typed + piece.size() <= text_length &&
+                         std::equal(piece.begin(), piece.end(), text_keysyms.begin() + text_typed);
+  if (!continues) StartText(piece, code_points, group);
+  Ahead ahead{std::vector<uint32_t>(text_keysyms.begin() + text_typed, text_keysyms.end()), text_length - text_typed};
+  text_typed += piece.size();
+  return ahead;
+}
+
 size_t FirstSpare(const std::vector<uint32_t>& spare_keysyms) {
   return static_cast<size_t>(
       std::find_if(spare_keysyms.begin(), spare_keysyms.end(), [](uint32_t keysym) { return keysym != 0; }) -
@@ -80,10 +159,12 @@ size_t FirstSpare(const std::vector<uint32_t>& spare_keysyms) {
 
 bool KeysForText(const std::vector<uint32_t>& code_points) {
   if (!KeymapCurrent()) return false;
-  const std::vector<uint32_t> spare_keysyms = SpareKeysyms(code_points, KeyboardNow().group);
+  const size_t group = KeyboardNow().group;
+  const std::vector<uint32_t> spare_keysyms = SpareKeysyms(code_points, group);
+  StartText(spare_keysyms, code_points, group);
   const size_t first_spare = FirstSpare(spare_keysyms);
   // Mapping the first maps the rest with it, as many as there are keys.
-  return first_spare == spare_keysyms.size() || SpareKeyFor(spare_keysyms, first_spare) != nullptr;
+  return first_spare == spare_keysyms.size() || SpareKeyFor(text_keysyms, first_spare, text_length) != nullptr;
 }
 
 void TypeText(const std::vector<uint32_t>& code_points) {
@@ -91,6 +172,7 @@ void TypeText(const std::vector<uint32_t>& code_points) {
   HoldModifiers(0);
   const size_t group = KeyboardNow().group;
   const std::vector<uint32_t> spare_keysyms = SpareKeysyms(code_points, group);
+  const Ahead rest = RestOfText(spare_keysyms, code_points, group);
   // Caps Lock stays as the person has it where every character comes out
   // right through it, so that nothing is left to put right if we are
   // killed mid-text; otherwise (a lower-case letter on a key the lock does
@@ -104,11 +186,12 @@ void TypeText(const std::vector<uint32_t>& code_points) {
   // That first key is the one its character is typed on (asking again would
   // wait for a key a second time where none is free).
   const size_t first_spare = FirstSpare(spare_keysyms);
-  SpareKey* const first_key = first_spare < spare_keysyms.size() ? SpareKeyFor(spare_keysyms, first_spare) : nullptr;
+  SpareKey* const first_key =
+      first_spare < spare_keysyms.size() ? SpareKeyFor(rest.keysyms, first_spare, rest.text_end) : nullptr;
   for (size_t i = 0; i < code_points.size() && Server().connection != nullptr; ++i) {
     if (spare_keysyms[i] == 0) {
       TypeOnLayout(code_points[i], group, caps_on);
-    } else if (SpareKey* key = i == first_spare ? first_key : SpareKeyFor(spare_keysyms, i)) {
+    } else if (SpareKey* key = i == first_spare ? first_key : SpareKeyFor(rest.keysyms, i, rest.text_end)) {
       TapOnLevel(key->keycode, (key->level == 1) != (caps_on && CapsSwaps(*key)));
       NotePress(*key);
     }

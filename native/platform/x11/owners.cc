@@ -158,7 +158,7 @@ void Repair(const Record& record, std::vector<xcb_keycode_t>& freed) {
     for (size_t i = 0; i + 1 < record.lent.size(); i += 2) {
       if (record.lent[i] != keycode) continue;
       lent = true;
-      MapKeycode(static_cast<xcb_keycode_t>(keycode), record.lent[i + 1], record.lent[i + 1]);
+      GiveBackKeycode(static_cast<xcb_keycode_t>(keycode), record.lent[i + 1]);
     }
     if (lent) continue;
     MapKeycode(static_cast<xcb_keycode_t>(keycode), 0, 0);
@@ -257,8 +257,14 @@ void Survey(size_t wanted, void (*adopt)(const std::vector<xcb_keycode_t>&), xcb
         free_keys.push_back(keycode);
       }
     }
-    if (free_keys.empty()) free_keys = LendableKeys(taken);
     std::sort(free_keys.begin(), free_keys.end());
+    // A text that needs more than the spare keys beside the keys that can be
+    // lent: one remap serves more of it, and clients take in fewer.
+    if (free_keys.size() < wanted) {
+      for (const xcb_keycode_t keycode : LendableKeys(taken)) {
+        if (std::find(free_keys.begin(), free_keys.end(), keycode) == free_keys.end()) free_keys.push_back(keycode);
+      }
+    }
     const size_t share = free_keys.size() - free_keys.size() / 4;
     adopt(std::vector<xcb_keycode_t>(free_keys.begin(), free_keys.begin() + std::min(wanted, share)));
     SyncRecord();

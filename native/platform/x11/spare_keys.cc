@@ -34,6 +34,8 @@ constexpr double kClaimIntervalSeconds = 1;
 constexpr size_t kClaimAheadCharacters = 16;
 
 constexpr size_t kNever = std::numeric_limits<size_t>::max();
+// A key typed on this recently keeps its character against a likely one.
+constexpr double kRecentSeconds = 3;
 
 std::vector<SpareKey> spare;
 unsigned version = 0;
@@ -127,7 +129,7 @@ void GrowPool(size_t needed, size_t usable) {
   }
 }
 
-void MapAhead(const std::vector<uint32_t>& keysyms, size_t at) {
+void MapAhead(const std::vector<uint32_t>& keysyms, size_t at, size_t text_end) {
   std::vector<uint32_t> needed;
   for (size_t i = at; i < keysyms.size(); ++i) {
     const uint32_t keysym = keysyms[i];
@@ -135,10 +137,14 @@ void MapAhead(const std::vector<uint32_t>& keysyms, size_t at) {
       needed.push_back(keysym);
     }
   }
-  // Keys free to take now, without waiting for a lagging client.
+  // Keys free to take now, without waiting for a lagging client, and (for
+  // the rest of an alphabet) with nothing recent on them.
   const double now = Now();
+  const bool likely_ones = std::any_of(needed.begin(), needed.end(),
+                                       [&](uint32_t keysym) { return NextUse(keysyms, at, keysym) >= text_end; });
   const size_t usable = static_cast<size_t>(std::count_if(spare.begin(), spare.end(), [&](const SpareKey& key) {
-    return NextUse(keysyms, at, key.keysym) == kNever && key.reusable_at <= now;
+    const bool recent = key.keysym != 0 && key.reusable_at > now - kRecentSeconds;
+    return NextUse(keysyms, at, key.keysym) == kNever && key.reusable_at <= now && !(likely_ones && recent);
   }));
   GrowPool(needed.size(), usable);
   if (Server().connection == nullptr || spare.empty()) return;
@@ -163,6 +169,10 @@ void MapAhead(const std::vector<uint32_t>& keysyms, size_t at) {
     // Never give up a character the text needs before this one.
     if (next_use != kNever && next_use < NextUse(keysyms, at, needed[j])) break;
     if (key->reusable_at > horizon) break;
+    // The rest of an alphabet takes only keys nothing recent is on (the
+    // candidates come oldest first).
+    const bool likely_only = NextUse(keysyms, at, needed[j]) >= text_end;
+    if (likely_only && key->keysym != 0 && key->reusable_at > Now() - kRecentSeconds) break;
     start_at = std::max(start_at, key->reusable_at);
     batch.emplace_back(key, needed[j]);
   }
@@ -178,10 +188,10 @@ void MapAhead(const std::vector<uint32_t>& keysyms, size_t at) {
 
 }  // namespace
 
-SpareKey* SpareKeyFor(const std::vector<uint32_t>& keysyms, size_t at) {
+SpareKey* SpareKeyFor(const std::vector<uint32_t>& keysyms, size_t at, size_t text_end) {
   SpareKey* key = Carrying(keysyms[at]);
   if (key == nullptr) {
-    MapAhead(keysyms, at);
+    MapAhead(keysyms, at, text_end);
     if (Server().connection == nullptr) return nullptr;
     key = Carrying(keysyms[at]);
   }
@@ -222,7 +232,12 @@ void ReleaseSpareKeys() {
   SleepUntil(done_at);
   for (const SpareKey& key : spare) {
     const bool used = key.keysym != 0 || Sibling(key).keysym != 0;
-    if (key.level == 0 && (used || key.lent != 0)) MapKeycode(key.keycode, key.lent, key.lent);
+    if (key.level != 0) continue;
+    if (key.lent != 0) {
+      GiveBackKeycode(key.keycode, key.lent);
+    } else if (used) {
+      MapKeycode(key.keycode, 0, 0);
+    }
   }
   spare.clear();
   ++version;

@@ -38,8 +38,11 @@ bool OnlyOurSpareKeys(unsigned first, unsigned count);
 // The spare key carrying keysyms[at], ready to press now. When no key
 // carries it, maps it together with the characters after it that need keys
 // (one wait for all). `keysyms` holds 0 for characters the layout types.
-// Null when no key can carry it.
-SpareKey* SpareKeyFor(const std::vector<uint32_t>& keysyms, size_t at);
+// Those from `text_end` on are not the text's but likely next (the rest of
+// an alphabet): they take keys that are free or unused for a while, never
+// one a character typed in the last seconds is on. Null when no key can
+// carry keysyms[at].
+SpareKey* SpareKeyFor(const std::vector<uint32_t>& keysyms, size_t at, size_t text_end);
 
 // Caps Lock swaps the two levels of `key`'s keycode (a letter and its
 // capital).
