@@ -166,6 +166,18 @@ export interface WheelCommand {
   unit?: 'line' | 'pixel';
 }
 
+export interface MoveByCommand {
+  /**
+   * Moves the pointer by a step, as a mouse does (what a pointer-locked
+   * viewer sends): points on macOS, pixels on Windows and X11, logical
+   * pixels on Wayland; positive right and down. Fractions add up over later
+   * steps. Each finite and at most 10 000 either way, not both 0.
+   */
+  type: 'moveby';
+  dx: number;
+  dy: number;
+}
+
 export interface ReleaseCommand {
   /** Releases every key and button this process holds, the last pressed first. */
   type: 'release';
@@ -183,7 +195,8 @@ export type InputCommand =
   | MouseDownCommand
   | MouseUpCommand
   | WheelCommand
-  | ReleaseCommand;
+  | ReleaseCommand
+  | MoveByCommand;
 
 /**
  * Asks the system for permission to inject input (on macOS, Accessibility,

@@ -61,6 +61,7 @@ async function measure(sway) {
         korvel.event({ type: 'move', x: 0, y: 0 });
       },
       move: (i) => korvel.event({ type: 'move', x: (100 + (i % 2)) / (W - 1), y: 100 / (H - 1) }),
+      moveby: (i) => korvel.event({ type: 'moveby', dx: i % 2 ? -1 : 1, dy: 0 }),
       key: () => korvel.event({ type: 'key', key: 'a', modifiers: ['shift'] }),
       ...heldInputCalls(korvel, { x: 200 / (W - 1), y: 200 / (H - 1) }),
     };
@@ -80,6 +81,7 @@ async function measure(sway) {
     }
     const rows = [
       ['move', 20000, 'move', ours.move],
+      ['moveby', 20000, 'moveby', ours.moveby],
       ['key with shift', 5000, 'key', ours.key],
       ['ASCII text, 256', 100, 'text', () => korvel.event({ type: 'text', text: ASCII }), ASCII],
       ['mixed text, 256', 100, 'text', () => korvel.event({ type: 'text', text: MIXED }), MIXED],

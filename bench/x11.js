@@ -49,6 +49,7 @@ async function main() {
       korvel.event({ type: 'move', x: 0, y: 0 });
     },
     move: (i) => korvel.event({ type: 'move', x: (100 + (i % 2)) / (W - 1), y: 100 / (H - 1) }),
+    moveby: (i) => korvel.event({ type: 'moveby', dx: i % 2 ? -1 : 1, dy: 0 }),
     // The same move, naming its display (the screen's one monitor).
     moveOn: (i) => korvel.event({ type: 'move', x: (100 + (i % 2)) / (W - 1), y: 100 / (H - 1), display: 'screen' }),
     click: () => korvel.event({ type: 'click', x: 200 / (W - 1), y: 200 / (H - 1) }),
@@ -104,6 +105,7 @@ async function main() {
 
   const rows = [
     ['move', 20000, 'move'],
+    ['moveby', 20000, 'moveby'],
     ['click', 5000, 'click'],
     ['key with shift', 5000, 'key'],
     ['ASCII text, 256', 40, 'text', ASCII, 'ascii'],

@@ -16,7 +16,7 @@ const USAGE = `Usage: korvel-input [options] [FILE]
 Carries out input commands, one JSON object per line, read from FILE or
 standard input. Besides the commands of the module ("move", "click", "drag",
 "scroll", "text", "key", "keydown", "keyup", "mousedown", "mouseup", "wheel",
-"release"), a line may be {"wait": MS} to pause (0 to ${MAX_WAIT_MS}). What
+"release", "moveby"), a line may be {"wait": MS} to pause (0 to ${MAX_WAIT_MS}). What
 the commands hold is let go of when the tool ends.
 
 Options:

@@ -5,6 +5,7 @@
       "input/face.cc",
       "pointer/coordinates.cc",
       "pointer/move.cc",
+      "pointer/move_by.cc",
       "pointer/click.cc",
       "pointer/drag.cc",
       "pointer/scroll.cc",

@@ -10,6 +10,7 @@ const { which, until, listenTo } = require('./desktop');
 
 const USER = 'korvel-sway';
 const XDG_SHELL = '/usr/share/wayland-protocols/stable/xdg-shell/xdg-shell.xml';
+const RELATIVE_POINTER = '/usr/share/wayland-protocols/unstable/relative-pointer/relative-pointer-unstable-v1.xml';
 const haveTools = which('sway') && which('cc') && which('wayland-scanner') && fs.existsSync(XDG_SHELL);
 const root = process.getuid() === 0;
 
@@ -110,9 +111,11 @@ function buildPrograms() {
   };
   run('wayland-scanner', ['client-header', XDG_SHELL, 'xdg-shell-client-protocol.h']);
   run('wayland-scanner', ['private-code', XDG_SHELL, 'xdg-shell-protocol.c']);
+  run('wayland-scanner', ['client-header', RELATIVE_POINTER, 'relative-pointer-unstable-v1-client-protocol.h']);
+  run('wayland-scanner', ['private-code', RELATIVE_POINTER, 'relative-pointer-protocol.c']);
   const fixture = (name) => path.join(__dirname, 'fixtures', name);
   built = { listener: path.join(dir, 'wl-listener'), person: path.join(dir, 'wl-person') };
-  run('cc', ['-O2', '-I', dir, '-o', built.listener, fixture('wl-listener.c'), 'xdg-shell-protocol.c', '-lwayland-client', '-lxkbcommon']);
+  run('cc', ['-O2', '-I', dir, '-o', built.listener, fixture('wl-listener.c'), 'xdg-shell-protocol.c', 'relative-pointer-protocol.c', '-lwayland-client', '-lxkbcommon']);
   run('cc', ['-O2', '-o', built.person, fixture('wl-person.c'), '-lwayland-client', '-lxkbcommon']);
   return built;
 }

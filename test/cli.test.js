@@ -54,6 +54,13 @@ test('held input runs through the tool, and what a session holds comes up when i
   assert.deepEqual(result.posted.slice(-2).map((e) => [e.kind, e.type, e.down]), [['mouse', 26, undefined], ['key', 12, false]]);
 });
 
+test('moveby runs through the tool as relative motion', () => {
+  const result = tool([], { input: lines({ type: 'move', x: 0.5, y: 0.5 }, { type: 'moveby', dx: 12, dy: -4 }, { type: 'moveby', dx: 0, dy: 0 }) });
+  assert.equal(result.status, 1, result.stderr);
+  assert.match(result.stderr, /line 3: .*2 carried out, 1 refused/s);
+  assert.deepEqual(result.posted.slice(-1).map((e) => [e.type, e.deltaX, e.deltaY]), [[5, 12, -4]]);
+});
+
 test('a file that starts with a byte order mark runs from its first line', () => {
   const file = path.join(dir, 'marked.ndjson');
   fs.writeFileSync(file, `\uFEFF${lines({ type: 'move', x: 0, y: 0 }, { type: 'move', x: 1, y: 1 })}\n`);

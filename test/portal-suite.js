@@ -16,7 +16,7 @@ const { pressAll: pressAllOn, assertUsKeys } = require('./typing');
 const { ASCII } = require('../support/texts');
 const { buildPrograms } = require('../support/sway');
 const { skip, seatPerson, storeGrant, copyIn } = require('../support/headless');
-const { checkClicksAndDrag, checkModifiersAroundKey, LOGICAL_CORNERS, WAYLAND_ROUTE } = require('./wayland-checks');
+const { checkClicksAndDrag, checkModifiersAroundKey, checkRelativeMotion, LOGICAL_CORNERS, WAYLAND_ROUTE } = require('./wayland-checks');
 const { checkHeldKeysAcrossCommands, checkEveryKindOfKey, checkButtonsAndDrag, checkBothWheels } = require('./held-checks');
 const { checkEachCommandAlone, checkHeldAtAPersonsPace, checkRepeats } = require('./paced-checks');
 const { checkCorners } = require('./route-checks');
@@ -214,6 +214,9 @@ function portalTests(desktop) {
     const took = Date.now() - gone;
     assert.ok(took <= 200, `let go ${took} ms after the kill`);
   });
+
+  test('moveby: the client reads each step as relative motion, also at the edge of the monitor, where the pointer stops', { skip }, () =>
+    checkRelativeMotion(listener, send, AREA));
 
   test('wheel scrolls both axes in detents; pixels scroll smoothly', { skip }, async () => {
     const [vertical, horizontal] = await checkBothWheels(record, send, WAYLAND_ROUTE);

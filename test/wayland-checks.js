@@ -3,7 +3,7 @@
 // check alike, through `record` and `send` (a command; may be async) on a
 // listener of ours over a 1280 x 720 output.
 const assert = require('node:assert/strict');
-const { only, buttons } = require('../support/desktop');
+const { only, buttons, until } = require('../support/desktop');
 
 const LEFT = 0x110;
 const RIGHT = 0x111;
@@ -65,4 +65,31 @@ async function checkModifiersAroundKey(record, send, listener) {
   assert.equal(await listener.ask('held', 'held'), 'held keys 0 buttons 0');
 }
 
-module.exports = { checkClicksAndDrag, checkModifiersAroundKey, LOGICAL_CORNERS, WAYLAND_ROUTE };
+// moveby: the client (our listener, through the relative-pointer protocol)
+// reads each step unaccelerated, also past the edge of the output, where
+// the pointer stays on it. `send` carries a command out.
+async function checkRelativeMotion(listener, send, area) {
+  const relative = (mark) => listener.since(mark).filter((line) => line.startsWith('relative '));
+  // An absolute move is relative motion too, to the compositor: it has
+  // arrived before the steps are counted.
+  const moveTo = async (x, y) => {
+    const line = `motion ${x * (area.width - 1)} ${y * (area.height - 1)}`;
+    const before = listener.mark();
+    await send({ type: 'move', x, y });
+    await until(() => listener.since(before).some((seen) => seen.startsWith(line)), 10000, line);
+    return listener.mark();
+  };
+  const steps = [[7, -3], [-120, 40], [1, 0], [0, 1], [-1, -1], [300, 200]];
+  let mark = await moveTo(0.25, 0.25);
+  for (const [dx, dy] of steps) await send({ type: 'moveby', dx, dy });
+  await until(() => relative(mark).length >= steps.length, 10000, 'the relative motion');
+  assert.deepEqual(relative(mark), steps.map(([dx, dy]) => `relative ${dx} ${dy}`));
+  mark = await moveTo(1, 0.5);
+  for (let i = 0; i < 3; i += 1) await send({ type: 'moveby', dx: 50, dy: 0 });
+  await until(() => relative(mark).length >= 3, 10000, 'the steps at the edge');
+  assert.deepEqual(relative(mark), Array(3).fill('relative 50 0'));
+  const motions = listener.since(mark).filter((line) => line.startsWith('motion ')).map((line) => Number(line.split(' ')[1]));
+  assert.ok(motions.every((x) => x >= area.width - 1 && x < area.width), motions.join(' '));
+}
+
+module.exports = { checkRelativeMotion, checkClicksAndDrag, checkModifiersAroundKey, LOGICAL_CORNERS, WAYLAND_ROUTE };

@@ -192,6 +192,40 @@ test('text: the layout\'s characters as their scan-coded keys (with Shift where 
   assert.equal(lines.at(-1), 'held');
 });
 
+test('moveby: raw input readers get exactly each step, also at the edge of the screen, where the cursor stops', { skip, timeout: 180000 }, async () => {
+  // Wine reports the cursor's accelerated movement as raw input (Windows
+  // reports the step): pointer acceleration off, as "Enhance pointer
+  // precision" unticked.
+  for (const [name, value] of [['MouseSpeed', '0'], ['MouseThreshold1', '0'], ['MouseThreshold2', '0']]) {
+    spawnSync('wine', ['reg', 'add', 'HKCU\\Control Panel\\Mouse', '/v', name, '/d', value, '/f'], { env });
+  }
+  spawnSync('wineserver', ['-w'], { env });
+  const steps = [[7, -3], [-120, 40], [1, 0], [0, 1], [-1, -1], [300, 200]];
+  const { answers, lines } = await session([
+    { type: 'move', x: 0.5, y: 0.5 },
+    { wait: 300 },
+    ...steps.map(([dx, dy]) => ({ type: 'moveby', dx, dy })),
+    { wait: 300 },
+    { type: 'move', x: 1, y: 0.5 },
+    { wait: 300 },
+    ...Array(3).fill({ type: 'moveby', dx: 50, dy: 0 }),
+    { wait: 300 },
+  ]);
+  assert.ok(answers.every((line) => line === 'ok' || line === 'waited'), answers.join('\n'));
+  // Each step arrives whole and in order. Wine adds raw input of its own
+  // between them (the X server's pointer events for the cursor it moves),
+  // which Windows does not: the steps are looked for in order among them.
+  const raw = of(lines, 'raw ');
+  let at = 0;
+  for (const [dx, dy] of [...steps, ...Array(3).fill([50, 0])]) {
+    const found = raw.indexOf(`raw ${dx} ${dy}`, at);
+    assert.ok(found >= 0, `the step ${dx} ${dy} after ${raw.slice(0, at).join(', ')}: ${raw.slice(at).join(', ')}`);
+    at = found + 1;
+  }
+  // Past the right edge the cursor stays on it: no move goes beyond.
+  assert.equal(moves(lines).at(-1)[0], W - 1, JSON.stringify(moves(lines).slice(-4)));
+});
+
 test('held input: keys by their code held across clicks and keys, the extra buttons, both wheels, release', { skip, timeout: 180000 }, async () => {
   layout('us');
   const { answers, lines } = await session([

@@ -10,7 +10,7 @@ const { until, typedText, record: recordOn, client, only } = require('../support
 const { pressAll: pressAllOn, assertUsKeys, assertGermanKeys } = require('./typing');
 const { mixedText, asTyped, CJK } = require('../support/texts');
 const { available, startSway, startListener, startPersonKeyboard, clientEnv } = require('../support/sway');
-const { checkClicksAndDrag, checkModifiersAroundKey, LOGICAL_CORNERS, WAYLAND_ROUTE } = require('./wayland-checks');
+const { checkClicksAndDrag, checkModifiersAroundKey, checkRelativeMotion, LOGICAL_CORNERS, WAYLAND_ROUTE } = require('./wayland-checks');
 const { checkHeldKeysAcrossCommands, checkEveryKindOfKey, checkButtonsAndDrag, checkBothWheels, checkModifierAroundTexts } = require('./held-checks');
 const { checkEachCommandAlone, checkHeldAtAPersonsPace, checkRepeats } = require('./paced-checks');
 const { checkCorners, checkServerComesBack, checkWithoutLibrary } = require('./route-checks');
@@ -108,6 +108,9 @@ test('middle, back and forward buttons; a drag by mousedown, moves and mouseup',
 test('wheel scrolls both axes in discrete steps; pixels go as plain axis values', { skip }, async () => {
   assert.deepEqual(await checkBothWheels(record, send, WAYLAND_ROUTE), [45, 0]);
 });
+
+test('moveby: the client reads each step as relative motion, also at the edge of the output, where the pointer stops', { skip }, () =>
+  checkRelativeMotion(listener, async (command) => korvel.event(command), AREA));
 
 const pressAll = () => pressAllOn(record, (command) => korvel.event(command));
 

@@ -244,6 +244,42 @@ test('wheel scrolls both axes; pixels add up into whole wheel clicks', { skip },
   assert.deepEqual(await checkBothWheels(record, send, X11_ROUTE), [3, 0]);
 });
 
+test('moveby: a reader of raw motion gets exactly each step, also at the edge of the screen, where the pointer stops', { skip }, async (t) => {
+  const binary = path.join(require('node:os').tmpdir(), `korvel-raw-motion-${process.pid}`);
+  const built = spawnSync('cc', ['-O2', '-o', binary, path.join(ROOT, 'support', 'fixtures', 'raw-motion.c'), '-lxcb', '-lxcb-xinput'], { encoding: 'utf8' });
+  if (built.status !== 0) return t.skip(`the raw-motion reader needs libxcb-xinput: ${built.stderr.split('\n')[0]}`);
+  const reader = require('node:child_process').spawn(binary, [], { env: server.env, stdio: ['ignore', 'pipe', 'inherit'] });
+  const lines = [];
+  require('node:readline').createInterface({ input: reader.stdout }).on('line', (line) => lines.push(line));
+  const pointer = () => server.run('xdotool', ['getmouselocation', '--shell']).match(/X=(\d+)\nY=(\d+)/).slice(1).map(Number);
+  try {
+    await until(() => lines.includes('ready'), 10000, 'the raw-motion reader');
+    const steps = [[7, -3], [-120, 40], [1, 0], [0, 1], [-1, -1], [300, 200]];
+    korvel.event({ type: 'move', x: 0.5, y: 0.5 });
+    await sleep(200);
+    const from = lines.length;
+    for (const [dx, dy] of steps) korvel.event({ type: 'moveby', dx, dy });
+    await until(() => lines.length - from >= steps.length, 10000, 'the raw steps');
+    assert.deepEqual(lines.slice(from), steps.map(([dx, dy]) => `raw ${dx} ${dy}`));
+    // At the right edge the pointer stays; every step still arrives.
+    korvel.event({ type: 'move', x: 1, y: 0.5 });
+    await sleep(200);
+    const atEdge = lines.length;
+    for (let i = 0; i < 3; i += 1) korvel.event({ type: 'moveby', dx: 50, dy: 0 });
+    await until(() => lines.length - atEdge >= 3, 10000, 'the steps at the edge');
+    assert.deepEqual(lines.slice(atEdge), Array(3).fill('raw 50 0'));
+    assert.equal(pointer()[0], W - 1);
+    // Fractions add up into whole steps.
+    const small = lines.length;
+    for (let i = 0; i < 8; i += 1) korvel.event({ type: 'moveby', dx: -0.5, dy: 0 });
+    await until(() => lines.length - small >= 4, 10000, 'the half steps');
+    assert.deepEqual(lines.slice(small), Array(4).fill('raw -1 0'));
+  } finally {
+    reader.kill();
+    require('node:fs').rmSync(binary, { force: true });
+  }
+});
+
 test('nothing stays held once a process that typed exits', { skip }, async () => {
   const other = client(server.env);
   assert.equal(await other.send(JSON.stringify({ type: 'key', key: 'a', modifiers: ['shift', 'meta'] })), 'ok');

@@ -25,12 +25,12 @@ struct Command {
   Handler handler;
 };
 
-// The six first commands in their order, then held input and the two-axis
-// wheel.
+// The six first commands in their order, then held input, the two-axis
+// wheel and relative motion.
 constexpr Command kCommands[] = {
-    {"move", Move},           {"click", Click},     {"drag", Drag},       {"scroll", Scroll},
-    {"text", Text},           {"key", Key},         {"keydown", KeyDown}, {"keyup", KeyUp},
-    {"mousedown", MouseDown}, {"mouseup", MouseUp}, {"wheel", Wheel},     {"release", Release},
+    {"move", Move},   {"click", Click},     {"drag", Drag},     {"scroll", Scroll},       {"text", Text},
+    {"key", Key},     {"keydown", KeyDown}, {"keyup", KeyUp},   {"mousedown", MouseDown}, {"mouseup", MouseUp},
+    {"wheel", Wheel}, {"release", Release}, {"moveby", MoveBy},
 };
 
 Napi::Value Prepare(const Napi::CallbackInfo& info) {

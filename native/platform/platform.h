@@ -187,6 +187,10 @@ constexpr bool kKeysBeyondTheMac = true;
 // knows them apart from a person's keyup, so that a run of texts lifts the
 // modifiers once.
 constexpr int64_t kKorvelAroundText = 0x6B6F7276;
+// Not a Mac name: the user data of our relative motion ("moveby"). A Mac
+// app reads the deltas of a moved event; our route sends the step as the
+// system's own relative motion.
+constexpr int64_t kKorvelRelativeMotion = 0x6B6F7277;
 
 // Not a Mac name: a Mac types any string. Where text goes through a keymap
 // (the Linux routes) a character may have no key. Asked once for a whole

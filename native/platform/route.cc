@@ -23,6 +23,11 @@ bool ButtonOf(CGMouseButton number, Button& button) {
 // themselves, so two quick press and release pairs at one place are a
 // double click there.
 void Route::PlayMouse(const __CGEvent& event) {
+  if (event.userData == kKorvelRelativeMotion) {
+    // A step within the handler's bounds (at most 10 000 a command).
+    intents_.move_by(static_cast<int32_t>(event.deltaX), static_cast<int32_t>(event.deltaY));
+    return;
+  }
   intents_.move(event.position);
   bool down;
   switch (event.type) {

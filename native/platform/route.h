@@ -30,6 +30,9 @@ constexpr int32_t kPixelsPerLine = 15;
 
 struct Intents {
   void (*move)(CGPoint point);
+  // The pointer moved by a step of whole units, as the system's own
+  // relative motion (what readers of raw motion receive).
+  void (*move_by)(int32_t dx, int32_t dy);
   // After the move to where it is pressed or released.
   void (*button)(Button button, bool down);
   void (*scroll)(const WheelTurn& turn);

@@ -22,6 +22,7 @@ korvel.event({ type: 'keyup', code: 'F24' });
 korvel.event({ type: 'mousedown', x: 0.5, y: 0.5, button: 'middle' });
 korvel.event({ type: 'mouseup', x: 0.5, y: 0.5 });
 korvel.event({ type: 'wheel', x: 0.5, y: 0.5, dx: 3, unit: 'pixel' });
+korvel.event({ type: 'moveby', dx: 0.4, dy: -12 });
 korvel.event({ type: 'release' });
 const commands: InputCommand[] = [{ type: 'key', key: 'a' }, { type: 'keydown', code: 'Numpad7' }];
 commands.forEach((command) => korvel.event(command));
@@ -59,6 +60,8 @@ korvel.event({ type: 'keydown', code: 'shift' });
 korvel.event({ type: 'mousedown', x: 0, y: 0, button: 'side' });
 // @ts-expect-error no such unit
 korvel.event({ type: 'wheel', x: 0, y: 0, unit: 'page' });
+// @ts-expect-error moveby takes both steps
+korvel.event({ type: 'moveby', dx: 1 });
 // @ts-expect-error enable takes a boolean
 korvel.enable('yes');
 // @ts-expect-error prepare answers a boolean

@@ -122,6 +122,7 @@ Record Snapshot(const __CGEvent& event) {
                 Number("deltaX", static_cast<double>(event.deltaX)),
                 Number("deltaY", static_cast<double>(event.deltaY))};
       if (event.hasFlags) record.push_back(Number("flags", static_cast<double>(event.flags)));
+      if (event.userData != 0) record.push_back(Number("userData", static_cast<double>(event.userData)));
       return record;
     case __CGEvent::Kind::Wheel:
       record = {String("kind", u"wheel"),

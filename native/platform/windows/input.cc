@@ -229,6 +229,18 @@ void MovePointer(CGPoint point) {
   inputs.push_back(mouse);
 }
 
+// Relative motion: Windows moves the cursor by the step through the
+// person's pointer speed and, with "Enhance pointer precision", its
+// acceleration; raw input readers get the step as it is.
+void MovePointerBy(int32_t dx, int32_t dy) {
+  INPUT mouse{};
+  mouse.type = INPUT_MOUSE;
+  mouse.mi.dx = dx;
+  mouse.mi.dy = dy;
+  mouse.mi.dwFlags = MOUSEEVENTF_MOVE;
+  inputs.push_back(mouse);
+}
+
 // The flags and the mouse data of a button's press or release. The flags
 // name physical buttons: where the person has swapped the primary and
 // secondary ones, left is the right button's, so that a click is the
@@ -303,7 +315,7 @@ void LiftKey(uint16_t mac_code) {
   PressKey(mac_code, false, 0);
 }
 
-korvel_platform::Route route({MovePointer, PressButton, Scroll, PressKey, LiftKey, TypeText},
+korvel_platform::Route route({MovePointer, MovePointerBy, PressButton, Scroll, PressKey, LiftKey, TypeText},
                              korvel_platform::Repeats::kViewers);
 
 }  // namespace

@@ -91,6 +91,13 @@ void FakeMotion(CGPoint point) {
   FakeInput(XCB_MOTION_NOTIFY, 0, Server().root, x, y);
 }
 
+// XTest's relative motion (detail 1): the server moves the pointer by the
+// step through the XTEST device's acceleration, and raw-motion readers get
+// the step itself.
+void FakeRelativeMotion(int32_t dx, int32_t dy) {
+  FakeInput(XCB_MOTION_NOTIFY, 1, XCB_NONE, static_cast<int16_t>(dx), static_cast<int16_t>(dy));
+}
+
 void Tap(xcb_keycode_t keycode) {
   FakeKey(keycode, true);
   FakeKey(keycode, false);

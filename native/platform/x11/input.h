@@ -31,6 +31,8 @@ double ClientsDoneAt();
 void FakeKey(xcb_keycode_t keycode, bool down);
 void FakeButton(uint8_t button, bool down);
 void FakeMotion(CGPoint point);
+// The pointer moved by a step of pixels.
+void FakeRelativeMotion(int32_t dx, int32_t dy);
 void Tap(xcb_keycode_t keycode);
 
 // Holds exactly the modifiers of `flags` among those we press ourselves.

@@ -58,6 +58,8 @@ int64_t StepsOf(int32_t amount, bool pixels, int32_t& pixels_left) {
 
 void MovePointer(CGPoint point) { FakeMotion(point); }
 
+void MovePointerBy(int32_t dx, int32_t dy) { FakeRelativeMotion(dx, dy); }
+
 void PressButton(Button button, bool down) { FakeButton(ButtonNumber(button), down); }
 
 void Scroll(const korvel_platform::WheelTurn& turn) {

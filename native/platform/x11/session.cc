@@ -24,8 +24,8 @@ namespace {
 
 std::mutex mutex;
 korvel_platform::Pace reads(korvel_platform::kReadSeconds);
-korvel_platform::Route route({MovePointer, PressButton, Scroll, PressKey, korvel_platform::LiftByReleasing<PressKey>,
-                              TypeText},
+korvel_platform::Route route({MovePointer, MovePointerBy, PressButton, Scroll, PressKey,
+                              korvel_platform::LiftByReleasing<PressKey>, TypeText},
                              korvel_platform::Repeats::kHosts);
 
 // Everything learnt through a connection that is gone.

@@ -31,6 +31,7 @@ enum EiEventType {
 };
 
 enum EiCapability {
+  kEiPointer = 1 << 0,
   kEiPointerAbsolute = 1 << 1,
   kEiKeyboard = 1 << 2,
   kEiScroll = 1 << 4,
@@ -74,6 +75,7 @@ constexpr int32_t kEiDetent = 120;
   X(void, ei_device_start_emulating, (EiDevice * device, uint32_t sequence))          \
   X(void, ei_device_stop_emulating, (EiDevice * device))                              \
   X(void, ei_device_frame, (EiDevice * device, uint64_t time))                        \
+  X(void, ei_device_pointer_motion, (EiDevice * device, double x, double y))          \
   X(void, ei_device_pointer_motion_absolute, (EiDevice * device, double x, double y)) \
   X(void, ei_device_button_button, (EiDevice * device, uint32_t button, bool press))  \
   X(void, ei_device_scroll_discrete, (EiDevice * device, int32_t x, int32_t y))       \

@@ -84,7 +84,7 @@ void Handle(EiEvent* event) {
       // that drops a keyboard bound together with the pointer (a public
       // report of Plasma 6.6) keeps it so, and the others give the same
       // devices either way.
-      ei.ei_seat_bind_capabilities(ei.ei_event_get_seat(event), kEiPointerAbsolute, kEiButton, kEiScroll,
+      ei.ei_seat_bind_capabilities(ei.ei_event_get_seat(event), kEiPointerAbsolute, kEiPointer, kEiButton, kEiScroll,
                                    static_cast<void*>(nullptr));
       ei.ei_seat_bind_capabilities(ei.ei_event_get_seat(event), kEiKeyboard, static_cast<void*>(nullptr));
       break;
@@ -253,6 +253,14 @@ void EisMove(double x, double y) {
   EiDevice* pointer = RoomInSocket() ? DeviceWith(kEiPointerAbsolute) : nullptr;
   if (pointer == nullptr) return;
   Libei().ei_device_pointer_motion_absolute(pointer, x, y);
+  Frame(pointer);
+}
+
+// The relative pointer the server gives beside the absolute one.
+void EisMoveBy(double dx, double dy) {
+  EiDevice* pointer = RoomInSocket() ? DeviceWith(kEiPointer) : nullptr;
+  if (pointer == nullptr) return;
+  Libei().ei_device_pointer_motion(pointer, dx, dy);
   Frame(pointer);
 }
 

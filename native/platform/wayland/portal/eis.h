@@ -45,6 +45,8 @@ const EisKeymap& EisKeymapNow();
 void EisUseDesktopGroup(uint32_t group);
 
 void EisMove(double x, double y);
+// By a step of logical pixels.
+void EisMoveBy(double dx, double dy);
 void EisButton(uint32_t button, bool down);
 void EisScroll(const korvel_platform::WheelTurn& turn);
 void EisKey(uint32_t evdev, bool down);

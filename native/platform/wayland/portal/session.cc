@@ -19,9 +19,10 @@ std::mutex mutex;
 korvel_platform::Pace reads(korvel_platform::kReadSeconds);
 
 void Move(CGPoint point) { EisMove(point.x, point.y); }
+void MoveBy(int32_t dx, int32_t dy) { EisMoveBy(dx, dy); }
 
-korvel_platform::Route route({Move, PressButton, EisScroll, PressKey, korvel_platform::LiftByReleasing<PressKey>,
-                              TypeText},
+korvel_platform::Route route({Move, MoveBy, PressButton, EisScroll, PressKey,
+                              korvel_platform::LiftByReleasing<PressKey>, TypeText},
                              korvel_platform::Repeats::kHosts);
 
 // A connection given up: what we held there, its server let go of.

@@ -113,6 +113,15 @@ void MovePointer(CGPoint point) {
   Frame();
 }
 
+// The virtual pointer's relative motion, in logical pixels of the layout.
+void MovePointerBy(int32_t dx, int32_t dy) {
+  if (!PointerReady() || !RoomForRequest()) return;
+  Send(ours.pointer, pointer::kMotion,
+       {Uint(EventTime()), korvel_wayland::Int(korvel_wayland::Fixed(dx)),
+        korvel_wayland::Int(korvel_wayland::Fixed(dy))});
+  Frame();
+}
+
 void PressButton(korvel_platform::Button pressed, bool down) {
   const uint32_t button = korvel_platform::EvdevButton(pressed);
   // A button a pointer that is gone pressed (a dead process's, let go of

@@ -29,6 +29,7 @@ constexpr uint32_t kDestroy = 1;
 constexpr uint32_t kCreateWithOutput = 2;  // version 2
 }  // namespace pointer_manager
 namespace pointer {
+constexpr uint32_t kMotion = 0;
 constexpr uint32_t kMotionAbsolute = 1;
 constexpr uint32_t kButton = 2;
 constexpr uint32_t kAxis = 3;
