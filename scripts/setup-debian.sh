@@ -11,7 +11,7 @@
 set -euo pipefail
 packages=(
   build-essential python3 clang clang-format
-  libxcb1-dev libxcb-xtest0-dev libxcb-randr0-dev libxcb-xkb-dev libx11-dev
+  libxcb1-dev libxcb-xtest0-dev libxcb-randr0-dev libxcb-xkb-dev libxcb-xinput-dev libx11-dev
   xvfb xauth x11-xserver-utils x11-xkb-utils
   sway libwayland-dev libxkbcommon-dev wayland-protocols xkb-data
   python3-gi gir1.2-gtk-3.0 wtype foot
