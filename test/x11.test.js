@@ -312,6 +312,33 @@ test('a server that goes away is refused, the process lives and recovers', { ski
   }
 });
 
+test('what a connection learnt goes with it: wheel pixels short of a step do not add up across a new server', { skip }, async () => {
+  let second = await startServer({ width: 640, height: 480 });
+  const other = client(second.env);
+  const area = { x: 0, y: 0, width: 640, height: 480 };
+  const send = async (command) => assert.equal(await other.send(JSON.stringify(command)), 'ok');
+  // Two thirds of a wheel step: no step yet.
+  const twoThirds = { type: 'wheel', x: 0.5, y: 0.5, dy: 10, unit: 'pixel' };
+  let watcher;
+  try {
+    watcher = await startListener(second);
+    assert.deepEqual(buttons(await recordOn(watcher, send, () => send(twoThirds), area)), []);
+    watcher.stop();
+    await second.stop();
+    assert.equal(await other.send(JSON.stringify(twoThirds)), `refused ${MESSAGE}`);
+    second = await startServer({ width: 640, height: 480, number: second.number });
+    assert.equal(await other.send('prepare'), 'prepare true');
+    watcher = await startListener(second);
+    // Two thirds again, on the new server: still no step.
+    assert.deepEqual(buttons(await recordOn(watcher, send, () => send(twoThirds), area)), []);
+    assert.equal(await other.close(), 0);
+  } finally {
+    if (watcher) watcher.stop();
+    other.child.kill();
+    await second.stop();
+  }
+});
+
 test('without a display the module loads, is not trusted and refuses', { skip }, async () => {
   const env = { ...process.env };
   delete env.DISPLAY;

@@ -28,22 +28,43 @@ struct WheelTurn {
 // the other.
 constexpr int32_t kPixelsPerLine = 15;
 
+// Every intent is a constructor argument: a backend that leaves one out
+// does not compile, on any compiler (an aggregate would take a missing
+// entry as null and call it at run time). No two intents share a type, so
+// two given in the wrong order do not compile either.
 struct Intents {
-  void (*move)(CGPoint point);
+  using Move = void (*)(CGPoint point);
   // The pointer moved by a step of whole units, as the system's own
   // relative motion (what readers of raw motion receive).
-  void (*move_by)(int32_t dx, int32_t dy);
+  using MoveBy = void (*)(int32_t dx, int32_t dy);
   // After the move to where it is pressed or released.
-  void (*button)(Button button, bool down);
-  void (*scroll)(const WheelTurn& turn);
+  using Press = void (*)(Button button, bool down);
+  using Turn = void (*)(const WheelTurn& turn);
   // A physical key by its Mac key code, with the modifiers of `flags` held
   // around it.
-  void (*key)(uint16_t mac_code, bool down, CGEventFlags flags);
+  using Key = void (*)(uint16_t mac_code, bool down, CGEventFlags flags);
   // A modifier key held by keydown goes up for a text, to go down again
   // (through `key`) before the next event that is not text.
-  void (*lift)(uint16_t mac_code);
+  using Lift = void (*)(uint16_t mac_code);
   // The characters of a text (CodePoints of common/text.h), once per text.
-  void (*text)(const std::vector<uint32_t>& code_points);
+  using Type = void (*)(const std::vector<uint32_t>& code_points);
+
+  Intents(Move move_to, MoveBy move_by_step, Press press, Turn turn, Key key_of, Lift lift_for_text, Type type_text)
+      : move(move_to),
+        move_by(move_by_step),
+        button(press),
+        scroll(turn),
+        key(key_of),
+        lift(lift_for_text),
+        text(type_text) {}
+
+  const Move move;
+  const MoveBy move_by;
+  const Press button;
+  const Turn scroll;
+  const Key key;
+  const Lift lift;
+  const Type text;
 };
 
 // A lift that is a plain release: for backends where a key's release is

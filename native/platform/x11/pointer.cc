@@ -16,7 +16,8 @@ constexpr uint8_t kWheelDown = 5;
 constexpr uint8_t kWheelLeft = 6;
 constexpr uint8_t kWheelRight = 7;
 
-// Pixels not yet a whole step, on each axis, kept for the next turn.
+// Pixels not yet a whole step, on each axis, kept for the next turn on the
+// same connection.
 int32_t pixels_left_vertical = 0;
 int32_t pixels_left_horizontal = 0;
 
@@ -59,6 +60,11 @@ int64_t StepsOf(int32_t amount, bool pixels, int32_t& pixels_left) {
 void MovePointer(CGPoint point) { FakeMotion(point); }
 
 void MovePointerBy(int32_t dx, int32_t dy) { FakeRelativeMotion(dx, dy); }
+
+void ForgetWheel() {
+  pixels_left_vertical = 0;
+  pixels_left_horizontal = 0;
+}
 
 void PressButton(Button button, bool down) { FakeButton(ButtonNumber(button), down); }
 

@@ -36,6 +36,7 @@ void ForgetConnection() {
   ForgetHeld();
   ForgetSpareKeys();
   ForgetOwnership();
+  ForgetWheel();
 }
 
 // Connected, with the keymap read and our record on the display.
