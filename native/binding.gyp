@@ -74,7 +74,8 @@
       "platform/windows/input.cc",
       "platform/windows/contract.cc"
     ],
-    # The test module, built wherever its sources are (never in the package).
+    # The test module, built wherever its sources are (a build from the
+    # package's sources too); its prebuilt copy is in prebuilds/recorder/.
     "korvel_recorder%": "<!(node -p \"require('fs').existsSync('platform/recorder/exports.cc') ? 1 : 0\")",
     # Warnings fail our CI's builds (KORVEL_WERROR=1), not a user's build on
     # a newer compiler or SDK that warns of something new.

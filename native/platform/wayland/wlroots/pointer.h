@@ -1,5 +1,7 @@
-// Our virtual pointer: absolute motion on the main display, the left and
-// right buttons, and wheel steps, each closed with a frame.
+// Our virtual pointer: absolute motion on the main display (or the whole
+// layout once a command points off it), relative motion, five buttons
+// (left, right, middle, back, forward) and both wheels, each closed with a
+// frame.
 #ifndef KORVEL_PLATFORM_WAYLAND_WLROOTS_POINTER_H_
 #define KORVEL_PLATFORM_WAYLAND_WLROOTS_POINTER_H_
 
