@@ -121,6 +121,7 @@ function parse(line) {
   if (kind === 'motion') return { kind, x: Number(rest[0]), y: Number(rest[1]), state: Number(rest[2]) };
   if (kind === 'button') return { kind, button: Number(rest[0]), down: rest[1] === 'down', x: Number(rest[2]), y: Number(rest[3]), state: Number(rest[4]) };
   if (kind === 'key') return { kind, down: rest[0] === 'down', keycode: Number(rest[1]), state: Number(rest[2]), keysym: parseInt(rest[3], 16) };
+  if (kind === 'relative') return { kind, dx: Number(rest[0]), dy: Number(rest[1]) };
   return { kind: line };
 }
 
@@ -157,7 +158,9 @@ async function record(listener, send, act, area) {
   await send({ type: 'move', x: 0, y: 1 });
   const at = (event, x, y) => event.kind === 'motion' && event.x === x && event.y === y;
   return until(() => {
-    const seen = listener.since(mark).map(parse);
+    // The relative motion a Wayland compositor sends beside each motion
+    // is not what these checks count.
+    const seen = listener.since(mark).map(parse).filter((event) => event.kind !== 'relative');
     const last = seen.length - 1;
     const ends = last >= 1 && at(seen[last], area.x, area.y + area.height - 1) &&
       at(seen[last - 1], area.x + area.width - 1, area.y);

@@ -110,7 +110,7 @@ test('the Mac build compiles one architecture per build, for macOS 12, in C++17 
         assert.deepEqual(values(/-fvisibility=(\S+)/g), ['hidden'], what);
         assert.equal(/-Werror\b/.test(makefile), werror === '1', `${what}: -Werror only where KORVEL_WERROR=1`);
         if (target === 'korvel_input') {
-          assert.deepEqual(values(/-framework (\S+)/g), ['ApplicationServices', 'CoreFoundation'], what);
+          assert.deepEqual(values(/-framework (\S+)/g), ['ApplicationServices', 'Carbon', 'CoreFoundation'], what);
         }
       }
     }
