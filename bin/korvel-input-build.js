@@ -35,7 +35,9 @@ function build(directory = NATIVE, extra = []) {
   const nodeDir = path.resolve(process.execPath, '..', '..');
   if (fs.existsSync(path.join(nodeDir, 'include', 'node', 'node_api.h'))) args.push(`--nodedir=${nodeDir}`);
   args.push(...extra);
-  const result = spawnSync(process.execPath, args, { stdio: 'inherit', env: { ...process.env, ELECTRON_RUN_AS_NODE: '1' } });
+  // The build's own output on stderr: stdout is npm's where it runs us (the
+  // prepare script of npm pack, whose --json answer goes there).
+  const result = spawnSync(process.execPath, args, { stdio: ['inherit', 2, 'inherit'], env: { ...process.env, ELECTRON_RUN_AS_NODE: '1' } });
   return result.status === null ? 1 : result.status;
 }
 

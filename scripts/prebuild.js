@@ -1,6 +1,7 @@
 'use strict';
 // Builds the prebuilt binaries for this platform into <out>/prebuilds, from a
-// copy of native/, so the development build in native/build is left alone:
+// copy of <out>/native/ (the repository's, or an unpacked package's), so the
+// development build in native/build is left alone:
 // the module, named after the package with no runtime tag so Node and
 // Electron alike pick it, and the recorder (korvel-input/recorder) in
 // prebuilds/recorder/, where the module's loader never looks.
@@ -29,10 +30,10 @@ function run(command, args, options = {}) {
 
 // native/ without builds, node-addon-api beside it, and this Node's
 // headers, so nothing needs downloading.
-function stage() {
+function stage(from) {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'korvel-prebuild-'));
   const native = path.join(work, 'native');
-  fs.cpSync(path.join(ROOT, 'native'), native, { recursive: true, filter: (source) => !/[/\\](build|prebuilds)$/.test(source) });
+  fs.cpSync(path.join(from, 'native'), native, { recursive: true, filter: (source) => !/[/\\](build|prebuilds)$/.test(source) });
   fs.cpSync(path.dirname(require.resolve('node-addon-api/package.json')), path.join(work, 'node_modules', 'node-addon-api'), { recursive: true });
   const headers = path.resolve(process.execPath, '..', '..', 'include', 'node');
   const nodeDir = path.join(work, 'node');
@@ -132,7 +133,7 @@ function buildWindows({ native, nodeArgs }, out) {
 }
 
 function prebuild(out = ROOT) {
-  const staged = stage();
+  const staged = stage(out);
   try {
     if (process.platform === 'darwin') return buildMac(staged, out);
     if (process.platform === 'win32') return buildWindows(staged, out);

@@ -136,8 +136,25 @@ const versionAbove = (version, limit) => {
 test('the package holds what users need, loads on old Linux, installs on a fresh machine with no scripts, and drives X', { skip: process.platform !== 'linux' ? 'Linux prebuilds' : available ? false : 'Xvfb and cc are needed', timeout: 600000 }, async (t) => {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'korvel-package-'));
   try {
+    // The package as the repository packs it: every file of native/ in it,
+    // and every source binding.gyp names.
+    const first = npm(['pack', '--ignore-scripts', '--json', '--pack-destination', work], ROOT);
+    assert.equal(first.status, 0, first.stderr);
+    const [sources] = JSON.parse(first.stdout);
+    const packedSources = sources.files.map((file) => file.path);
+    const tracked = spawnSync('git', ['ls-files', 'native'], { cwd: ROOT, encoding: 'utf8' }).stdout.split('\n').filter(Boolean);
+    const named = [...fs.readFileSync(path.join(ROOT, 'native', 'binding.gyp'), 'utf8').matchAll(/"([\w/]+\.(?:cc|gypi|map|def))"/g)].map((match) => `native/${match[1]}`);
+    assert.ok(named.length > 50 && tracked.length > named.length, `${named.length} named, ${tracked.length} tracked`);
+    for (const file of new Set([...tracked, ...named])) assert.ok(packedSources.includes(file), `${file} is in the package`);
+    // Built from that tarball, not from the repository.
     const stage = path.join(work, 'stage');
-    fs.cpSync(ROOT, stage, { recursive: true, filter: (source) => !/[/\\](node_modules|\.git|build|prebuilds|\.peers)$/.test(source) });
+    fs.mkdirSync(stage);
+    const unpacked = spawnSync('tar', ['-xzf', path.join(work, sources.filename), '-C', stage, '--strip-components=1'], { encoding: 'utf8' });
+    assert.equal(unpacked.status, 0, unpacked.stderr);
+    fs.rmSync(path.join(stage, 'prebuilds'), { recursive: true, force: true });
+    fs.rmSync(path.join(work, sources.filename));
+    // The build tools of a checkout, for the prepare script below.
+    fs.symlinkSync(path.join(ROOT, 'node_modules'), path.join(stage, 'node_modules'), 'dir');
     const binary = prebuild(stage);
     const versions = symbolVersions(binary);
     t.diagnostic(`the prebuilt binary asks for ${versions.sort().join(' ')}`);
@@ -146,7 +163,9 @@ test('the package holds what users need, loads on old Linux, installs on a fresh
       assert.ok(family === 'GLIBC' ? !versionAbove(number, '2.31') : family === 'GCC', `${version}: needs a newer system than Ubuntu 20.04 or Debian 11`);
     }
 
-    const packed = npm(['pack', '--ignore-scripts', '--json', '--pack-destination', work], stage);
+    // With its prepare script, as npm runs it: the build's output leaves
+    // npm's answer alone on stdout.
+    const packed = npm(['pack', '--json', '--pack-destination', work], stage);
     assert.equal(packed.status, 0, packed.stderr);
     const [info] = JSON.parse(packed.stdout);
     const files = info.files.map((file) => file.path).sort();
