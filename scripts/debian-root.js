@@ -10,10 +10,15 @@ const path = require('node:path');
 const ROOTS = process.env.KORVEL_ROOTS || '/var/cache/korvel-input';
 // A suite that has left the main mirror (as old releases do) is still on
 // the archive, whose Release files are past their Valid-Until date.
+const VALID_UNTIL_OFF = '--aptopt=Acquire::Check-Valid-Until "false"';
 const MIRRORS = [
   { url: 'http://deb.debian.org/debian', options: [] },
-  { url: 'http://archive.debian.org/debian', options: ['--aptopt=Acquire::Check-Valid-Until "false"'] },
+  { url: 'http://archive.debian.org/debian', options: [VALID_UNTIL_OFF] },
 ];
+// Testing and unstable change every day, and their Release files have been
+// seen past their Valid-Until date on the mirror: that date is not checked
+// for them (their signatures still are).
+const MOVING_SUITES = ['testing', 'unstable', 'sid'];
 
 // As root here and in CI; through sudo on hosted runners.
 function privileged(command, args, options = {}) {
@@ -38,7 +43,8 @@ function ensureRoot(name, suite, packages) {
   const made = MIRRORS.some(({ url, options }) => {
     process.stderr.write(`making the Debian ${suite} root in ${dir} from ${url}\n`);
     privileged('rm', ['-rf', fresh]);
-    const result = privileged('mmdebstrap', ['--variant=minbase', '--quiet', ...options, `--include=${packages.join(',')}`, suite, fresh, url], { stdio: ['ignore', 'inherit', 'inherit'] });
+    const moving = MOVING_SUITES.includes(suite) && !options.includes(VALID_UNTIL_OFF) ? [VALID_UNTIL_OFF] : [];
+    const result = privileged('mmdebstrap', ['--variant=minbase', '--quiet', ...options, ...moving, `--include=${packages.join(',')}`, suite, fresh, url], { stdio: ['ignore', 'inherit', 'inherit'] });
     return result.status === 0;
   });
   if (!made) throw new Error(`mmdebstrap could not make the ${suite} root from ${MIRRORS.map(({ url }) => url).join(' or ')}`);

@@ -7,6 +7,7 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { which, until, listenTo } = require('./desktop');
+const { ensureRoot } = require('../scripts/debian-root');
 
 const USER = 'korvel-sway';
 const XDG_SHELL = '/usr/share/wayland-protocols/stable/xdg-shell/xdg-shell.xml';
@@ -45,7 +46,20 @@ function clientEnv(runtime, socket) {
 
 // Starts sway on outputs of the sizes asked for ([width, height, scale,
 // x, y] each), in `runtime` (a new private directory unless given).
-async function startSway({ outputs = [[1280, 720, 1, 0, 0]], config = '', runtime } = {}) {
+// The sway of a Debian root (`root`, from currentSwayRoot) instead of this
+// machine's, in a private mount namespace with its runtime folder seen at
+// the same path inside: only the compositor runs there, its clients here.
+function spawnSway(root, configFile, options) {
+  if (!root) return spawn('sway', ['-c', configFile], options);
+  const dir = options.cwd;
+  const user = options.uid !== undefined ? `--userspec=${options.uid}:${options.gid}` : '';
+  const mounts = [`mount --rbind /dev "${root}/dev"`, `mount -t proc proc "${root}/proc"`, `mkdir -p "${root}${dir}"`, `mount --bind "${dir}" "${root}${dir}"`].join(' && ');
+  const environment = Object.entries(options.env).map(([name, value]) => `${name}=${value}`);
+  return spawn('unshare', ['--mount', '--propagation', 'private', 'sh', '-c',
+    `${mounts} && exec chroot ${user} "${root}" env -i "$@" sway -c "${configFile}"`, 'sh', ...environment], { ...options, uid: undefined, gid: undefined });
+}
+
+async function startSway({ outputs = [[1280, 720, 1, 0, 0]], config = '', runtime, root } = {}) {
   const user = swayUser();
   const dir = runtime || fs.mkdtempSync(path.join(os.tmpdir(), 'korvel-sway-'));
   if (user) fs.chownSync(dir, user.uid, user.gid);
@@ -58,7 +72,7 @@ async function startSway({ outputs = [[1280, 720, 1, 0, 0]], config = '', runtim
   fs.writeFileSync(configFile, `${lines.join('\n')}\n`, { mode: 0o644 });
   const before = new Set(fs.readdirSync(dir));
   const log = fs.openSync(path.join(dir, 'log'), 'a');
-  const child = spawn('sway', ['-c', configFile], {
+  const child = spawnSway(root, configFile, {
     cwd: dir,
     env: {
       PATH: process.env.PATH,
@@ -143,4 +157,17 @@ async function startPersonKeyboard(sway, layout) {
 // Our Wayland client: one full-screen window on the focused output.
 const startListener = (sway, args = []) => listenTo(buildPrograms().listener, args, programEnv(sway), 'the Wayland listener');
 
-module.exports = { available, startSway, startListener, startPersonKeyboard, clientEnv, buildPrograms };
+// sway as users run it now: Debian testing's (1.12, on wlroots 0.20 when
+// this was written), in a root made once and kept. Answers the root, or
+// throws why it cannot be made.
+function currentSwayRoot() {
+  return ensureRoot('testing-sway', 'testing', ['sway']);
+}
+
+// The version of the sway `root` has (this machine's without one).
+function swayVersion(root) {
+  const result = root ? spawnSync('chroot', [root, 'sway', '--version'], { encoding: 'utf8' }) : spawnSync('sway', ['--version'], { encoding: 'utf8' });
+  return (result.stdout || '').trim();
+}
+
+module.exports = { available, startSway, startListener, startPersonKeyboard, clientEnv, buildPrograms, currentSwayRoot, swayVersion };
