@@ -74,8 +74,12 @@ async function startChromium(swayEnv, { platform = 'wayland', focus = async () =
       });
       socket.send(JSON.stringify({ id, method: 'Runtime.evaluate', params: { expression, returnByValue: true } }));
     });
+    // On X11 with no window manager the window has the keyboard only once
+    // clicked (document.hasFocus()); on Wayland the compositor gives it,
+    // and Chromium reports no focus of the window there.
+    const focused = platform === 'x11' ? "document.hasFocus() && document.activeElement.id" : 'document.activeElement.id';
     await until(async () => {
-      if ((await evaluate("document.getElementById('text').focus(), document.hasFocus() && document.activeElement.id")) === 'text') return true;
+      if ((await evaluate(`document.getElementById('text').focus(), ${focused}`)) === 'text') return true;
       await focus();
       return false;
     }, 30000, 'the text area to be focused');

@@ -22,8 +22,13 @@ for i in $(seq 300); do grep -q "Using Wayland display name" "$LOG_DIR/mutter.lo
 `,
 };
 
-// Monitors by their sizes ("WxH").
-const startGnome = ({ monitors = ['1280x720'] } = {}) =>
-  startHeadless(GNOME, { MONITORS: monitors.map((size) => `--virtual-monitor ${size}`).join(' ') });
+// The same desktop as users run it now, from Debian testing.
+const CURRENT_GNOME = { ...GNOME, name: 'headless GNOME of Debian testing', root: 'testing-gnome', suite: 'testing' };
 
-module.exports = { skip, startGnome, seatPerson, storeGrant, copyIn };
+// Monitors by their sizes ("WxH").
+const starter = (desktop) => ({ monitors = ['1280x720'] } = {}) =>
+  startHeadless(desktop, { MONITORS: monitors.map((size) => `--virtual-monitor ${size}`).join(' ') });
+const startGnome = starter(GNOME);
+const startCurrentGnome = starter(CURRENT_GNOME);
+
+module.exports = { skip, startGnome, startCurrentGnome, seatPerson, storeGrant, copyIn, CURRENT_GNOME };

@@ -63,12 +63,13 @@ function sanitizerRuntimes(shared) {
   return env;
 }
 
-// Starts `desktop` ({ name, root, packages, display, env, session }); its
+// Starts `desktop` ({ name, root, suite, packages, display, env, session },
+// the suite Debian 13 where none is named); its
 // session script gets `variables` and says "session ready" once the
 // compositor is up. `shared` is a host folder seen at the same path inside,
 // as is the repository.
 async function startHeadless(desktop, variables = {}) {
-  const root = ensureRoot(desktop.root, 'trixie', desktop.packages);
+  const root = ensureRoot(desktop.root, desktop.suite || 'trixie', desktop.packages);
   const shared = fs.mkdtempSync(path.join(os.tmpdir(), `korvel-${desktop.root}-`));
   fs.writeFileSync(path.join(shared, 'session.sh'), SESSION_BUS + desktop.session + '\necho "session ready"\nwait\n');
   const log = path.join(shared, 'session.log');

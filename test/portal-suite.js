@@ -5,8 +5,8 @@
 // Wayland client of ours receives. The same cases on every desktop, which
 // gives how to start it (`start`, with `monitorCases`: options for other
 // monitors or scales, and `mainSize`, the logical size of the monitor at
-// the layout origin then), and the gaps it is known to have (`gaps`, each
-// a todo's reason).
+// the layout origin then), the gaps it is known to have (`gaps`, each a
+// todo's reason), and why it cannot run here, if it cannot (`unavailable`).
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
@@ -15,7 +15,7 @@ const { until, typedText, record: recordOn, client, only, listenTo, parse } = re
 const { pressAll: pressAllOn, assertUsKeys } = require('./typing');
 const { ASCII } = require('../support/texts');
 const { buildPrograms } = require('../support/sway');
-const { skip, seatPerson, storeGrant, copyIn } = require('../support/headless');
+const { skip: cannotRunDesktops, seatPerson, storeGrant, copyIn } = require('../support/headless');
 const { checkClicksAndDrag, checkModifiersAroundKey, checkRelativeMotion, LOGICAL_CORNERS, WAYLAND_ROUTE } = require('./wayland-checks');
 const { checkHeldKeysAcrossCommands, checkEveryKindOfKey, checkButtonsAndDrag, checkBothWheels } = require('./held-checks');
 const { checkEachCommandAlone, checkHeldAtAPersonsPace, checkRepeats } = require('./paced-checks');
@@ -57,6 +57,7 @@ async function withGrantedDesktop(desktop, options, body) {
 }
 
 function portalTests(desktop) {
+  const skip = cannotRunDesktops || desktop.unavailable || false;
   let machine;
   let person;
   let listener;
