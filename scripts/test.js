@@ -10,7 +10,7 @@ const { spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
 
-const ALONE = ['x11-clients.test.js', 'clients.test.js', 'watchdog.test.js', 'portal.test.js', 'kde.test.js'];
+const ALONE = ['x11-clients.test.js', 'clients.test.js', 'watchdog.test.js', 'portal.test.js', 'kde.test.js', 'portal-current.test.js', 'kde-current.test.js'];
 const dir = path.join(__dirname, '..', 'test');
 const names = fs.readdirSync(dir).filter((name) => name.endsWith('.test.js')).sort();
 let status = 0;

@@ -44,15 +44,20 @@ function outputConfig(width, height, scales) {
   return JSON.stringify([{ name: 'outputs', data: outputs }, { name: 'setups', data: [{ lidClosed: false, outputs: placed }] }]);
 }
 
+// The same desktop as users run it now, from Debian testing.
+const CURRENT_KDE = { ...KDE, name: 'headless KDE Plasma of Debian testing', root: 'testing-kde', suite: 'testing' };
+
 // Outputs of one size ("WxH") at the scales given, left to right; the
 // keyboard layouts the person switches between.
-function startKde({ size = '1280x720', scales = [1], layouts = ['us'] } = {}) {
+const starter = (desktop) => ({ size = '1280x720', scales = [1], layouts = ['us'] } = {}) => {
   const [width, height] = size.split('x').map(Number);
-  return startHeadless(KDE, {
+  return startHeadless(desktop, {
     WIDTH: String(width), HEIGHT: String(height), COUNT: String(scales.length),
     OUTPUTS: outputConfig(width, height, scales),
     KXKBRC: `[Layout]\nLayoutList=${layouts.join(',')}\nUse=true\n`,
   });
-}
+};
+const startKde = starter(KDE);
+const startCurrentKde = starter(CURRENT_KDE);
 
-module.exports = { skip, startKde, seatPerson, storeGrant, copyIn };
+module.exports = { skip, startKde, startCurrentKde, seatPerson, storeGrant, copyIn, CURRENT_KDE };
