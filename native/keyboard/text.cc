@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <string>
 
+#include "../geometry.h"
 #include "../handler.h"
 #include "keyboard.h"
 #include "keystroke.h"
@@ -16,8 +17,8 @@ constexpr size_t kMaxUnitsPerEvent = 20;
 // Typed text goes out on the A key; the string, not the code, is what lands.
 constexpr CGKeyCode kTextKeyCode = 0;
 
-bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+using korvel_shared::IsHighSurrogate;
+using korvel_shared::IsLowSurrogate;
 
 // Units of the piece that starts at `from`, never ending inside a pair.
 size_t PieceLength(const std::u16string& text, size_t from) {

@@ -1,12 +1,14 @@
 #include "text.h"
 
+#include "../../geometry.h"
+
 namespace korvel_platform {
 namespace {
 
 constexpr uint32_t kReplacement = 0xFFFD;
 
-bool IsHigh(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool IsLow(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+using korvel_shared::IsHighSurrogate;
+using korvel_shared::IsLowSurrogate;
 
 bool IsTyped(uint32_t code_point) {
   if (code_point == '\r' || code_point == '\n' || code_point == '\t') return true;
@@ -22,10 +24,10 @@ std::vector<uint32_t> CodePoints(std::u16string_view text, bool after_carriage_r
   for (size_t i = 0; i < text.size(); ++i) {
     const char16_t unit = text[i];
     uint32_t code_point = unit;
-    if (IsHigh(unit) && i + 1 < text.size() && IsLow(text[i + 1])) {
+    if (IsHighSurrogate(unit) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
       code_point = 0x10000 + ((unit - 0xD800) << 10) + (text[i + 1] - 0xDC00);
       ++i;
-    } else if (IsHigh(unit) || IsLow(unit)) {
+    } else if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) {
       code_point = kReplacement;
     }
     const bool line_feed_of_crlf = code_point == '\n' && previous_was_cr;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "../../../geometry.h"
 #include "../../common/clock.h"
 #include "../display.h"
 #include "protocols.h"
@@ -317,19 +318,14 @@ const Output* MainOutput() {
 
 CGRect LayoutBounds() {
   bool any = false;
-  double left = 0, top = 0, right = 0, bottom = 0;
+  CGRect layout{};
   for (const auto& output : connection.outputs) {
     const CGRect bounds = BoundsOf(*output);
     if (bounds.size.width <= 0 || bounds.size.height <= 0) continue;
-    const double r = bounds.origin.x + bounds.size.width;
-    const double b = bounds.origin.y + bounds.size.height;
-    left = any ? std::min(left, bounds.origin.x) : bounds.origin.x;
-    top = any ? std::min(top, bounds.origin.y) : bounds.origin.y;
-    right = any ? std::max(right, r) : r;
-    bottom = any ? std::max(bottom, b) : b;
+    layout = any ? korvel_shared::UnionOf(layout, bounds) : bounds;
     any = true;
   }
-  return CGRect{{left, top}, {right - left, bottom - top}};
+  return layout;
 }
 
 std::vector<korvel_platform::Display> Outputs() {
