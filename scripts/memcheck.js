@@ -8,7 +8,7 @@ const os = require('node:os');
 const path = require('node:path');
 
 const ROOT = path.join(__dirname, '..');
-const FILES = process.argv.slice(2).length ? process.argv.slice(2) : ['spine', 'pointer', 'displays', 'keyboard', 'held', 'fuzz', 'workers'];
+const FILES = process.argv.slice(2).length ? process.argv.slice(2) : ['spine', 'pointer', 'displays', 'keyboard', 'held', 'moveby', 'mac-hardware', 'fuzz', 'workers'];
 const OURS = /korvel|native\/(input|pointer|keyboard|platform)\/|native\/held\.cc/;
 
 let problems = 0;
