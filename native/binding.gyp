@@ -83,7 +83,9 @@
   },
   "target_defaults": {
     "defines": ["NAPI_VERSION=8", "NAPI_DISABLE_CPP_EXCEPTIONS"],
-    "include_dirs": ["<!(node -p \"require('node-addon-api').include_dir\")"],
+    # Our includes name each file from native/: "platform/windows/keys.h",
+    # never "keys.h", which could be any of several.
+    "include_dirs": ["<(module_root_dir)", "<!(node -p \"require('node-addon-api').include_dir\")"],
     "cflags!": ["-fno-exceptions"],
     "cflags_cc!": ["-fno-exceptions", "-std=gnu++17", "-std=gnu++14", "-std=gnu++1y", "-std=gnu++20"],
     "cflags": ["-Wall", "-Wextra", "-ffp-contract=off", "-fvisibility=hidden"],
@@ -118,7 +120,7 @@
     # watchdog all have it.
     "sources": [
       "input/release.cc",
-      "held.cc",
+      "held_record.cc",
       "pointer/mouse.cc",
       "keyboard/held_key_events.cc",
       "watchdog/record.cc"

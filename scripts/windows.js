@@ -56,7 +56,7 @@ function compile(sources, work) {
   // (clock_gettime and the like), which MSVC's runtime does not have.
   const flags = ['-std=c++17', '-O2', '-Wall', '-Wextra', '-Wconversion', '-Werror', '-DIN_WINPTHREAD', '-ffp-contract=off', '-fno-exceptions',
     '-DNAPI_VERSION=8', '-DNAPI_DISABLE_CPP_EXCEPTIONS', '-DUNICODE', '-D_UNICODE', '-DWIN32_LEAN_AND_MEAN', '-DNOMINMAX',
-    `-I${require('node-addon-api').include_dir}`, `-I${headers}`];
+    `-I${path.join(ROOT, 'native')}`, `-I${require('node-addon-api').include_dir}`, `-I${headers}`];
   return sources.map((source, i) => {
     const object = path.join(work, `${i}-${path.basename(source, '.cc')}.o`);
     run(CXX, [...flags, '-c', source, '-o', object]);

@@ -1,15 +1,15 @@
-#include "face.h"
+#include "input/face.h"
 
 #include <atomic>
 #include <cstring>
 #include <string>
 
-#include "../handler.h"
-#include "../keyboard/keyboard.h"
-#include "../platform/platform.h"
-#include "../pointer/displays.h"
-#include "../pointer/pointer.h"
-#include "release.h"
+#include "handler.h"
+#include "input/release.h"
+#include "keyboard/keyboard.h"
+#include "platform/platform.h"
+#include "pointer/displays.h"
+#include "pointer/pointer.h"
 
 namespace korvel {
 namespace {

@@ -1,9 +1,9 @@
-#include "release.h"
+#include "input/release.h"
 
-#include "../held.h"
-#include "../keyboard/keystroke.h"
-#include "../platform/platform.h"
-#include "../pointer/mouse.h"
+#include "held_record.h"
+#include "keyboard/keystroke.h"
+#include "platform/platform.h"
+#include "pointer/mouse.h"
 
 namespace korvel {
 

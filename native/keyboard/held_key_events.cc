@@ -2,7 +2,7 @@
 // it: the watchdog posts a dead process's releases with them too.
 #include <vector>
 
-#include "keystroke.h"
+#include "keyboard/keystroke.h"
 
 namespace korvel {
 namespace {

@@ -2,11 +2,11 @@
 // until its release, which may come several commands later.
 #include <string>
 
-#include "../handler.h"
-#include "../held.h"
-#include "../keys.h"
-#include "keyboard.h"
-#include "keystroke.h"
+#include "handler.h"
+#include "held_record.h"
+#include "key_table.h"
+#include "keyboard/keyboard.h"
+#include "keyboard/keystroke.h"
 
 namespace korvel {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <napi.h>
 
-#include "../held.h"
+#include "held_record.h"
 
 namespace korvel {
 

@@ -1,8 +1,8 @@
 #ifndef KORVEL_KEYBOARD_KEYSTROKE_H_
 #define KORVEL_KEYBOARD_KEYSTROKE_H_
 
-#include "../held.h"
-#include "../platform/platform.h"
+#include "held_record.h"
+#include "platform/platform.h"
 
 namespace korvel {
 

@@ -2,10 +2,10 @@
 #include <cstddef>
 #include <string>
 
-#include "../geometry.h"
-#include "../handler.h"
-#include "keyboard.h"
-#include "keystroke.h"
+#include "geometry.h"
+#include "handler.h"
+#include "keyboard/keyboard.h"
+#include "keyboard/keystroke.h"
 
 namespace korvel {
 namespace {

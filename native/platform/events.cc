@@ -1,4 +1,4 @@
-#include "events.h"
+#include "platform/events.h"
 
 #include <algorithm>
 #include <array>
@@ -9,7 +9,7 @@
 #include <new>
 #include <utility>
 
-#include "common/text.h"
+#include "platform/common/text.h"
 
 struct __CFString {};
 struct __CFBoolean {};

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform.h"
+#include "platform/platform.h"
 
 struct PlatformObject {
   enum class Type { Event, Dictionary };

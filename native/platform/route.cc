@@ -1,10 +1,10 @@
-#include "route.h"
+#include "platform/route.h"
 
 #include <algorithm>
 
-#include "../keys.h"
-#include "common/modifiers.h"
-#include "common/text.h"
+#include "key_table.h"
+#include "platform/common/modifiers.h"
+#include "platform/common/text.h"
 
 namespace korvel_platform {
 namespace {

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "events.h"
+#include "platform/events.h"
 
 namespace korvel_platform {
 

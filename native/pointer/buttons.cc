@@ -1,12 +1,12 @@
 // "mousedown" and "mouseup": a button pressed where the command says and
 // held until its release, which may come several commands later.
 
-#include "../handler.h"
-#include "../held.h"
-#include "coordinates.h"
-#include "displays.h"
-#include "mouse.h"
-#include "pointer.h"
+#include "handler.h"
+#include "held_record.h"
+#include "pointer/coordinates.h"
+#include "pointer/displays.h"
+#include "pointer/mouse.h"
+#include "pointer/pointer.h"
 
 namespace korvel {
 namespace {

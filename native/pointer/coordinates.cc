@@ -1,4 +1,4 @@
-#include "coordinates.h"
+#include "pointer/coordinates.h"
 
 #include <cmath>
 

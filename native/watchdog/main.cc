@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "../held.h"
-#include "../input/release.h"
-#include "helper.h"
-#include "host.h"
-#include "record.h"
-#include "watchdog.h"
+#include "held_record.h"
+#include "input/release.h"
+#include "watchdog/helper.h"
+#include "watchdog/host.h"
+#include "watchdog/record.h"
+#include "watchdog/watchdog.h"
 
 namespace korvel_watchdog {
 

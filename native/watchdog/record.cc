@@ -1,4 +1,4 @@
-#include "record.h"
+#include "watchdog/record.h"
 
 #include <cmath>
 #include <cstdio>

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../held.h"
+#include "held_record.h"
 
 namespace korvel_watchdog {
 

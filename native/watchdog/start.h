@@ -4,7 +4,7 @@
 #ifndef KORVEL_WATCHDOG_START_H_
 #define KORVEL_WATCHDOG_START_H_
 
-#include "shared_record.h"
+#include "watchdog/shared_record.h"
 
 namespace korvel_watchdog {
 

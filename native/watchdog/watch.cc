@@ -2,8 +2,8 @@
 // starts the watchdog, and every record goes to the page it reads.
 #include <mutex>
 
-#include "start.h"
-#include "watchdog.h"
+#include "watchdog/start.h"
+#include "watchdog/watchdog.h"
 
 namespace korvel_watchdog {
 namespace {

@@ -7,9 +7,9 @@
 
 #include <string>
 
-#include "shared_record.h"
-#include "start.h"
-#include "watchdog.h"
+#include "watchdog/shared_record.h"
+#include "watchdog/start.h"
+#include "watchdog/watchdog.h"
 
 namespace korvel_watchdog {
 namespace {

@@ -1,4 +1,4 @@
-#include "clock.h"
+#include "platform/common/clock.h"
 
 #include <chrono>
 

@@ -1,4 +1,4 @@
-#include "displays.h"
+#include "platform/common/displays.h"
 
 #include <new>
 

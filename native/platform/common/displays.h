@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../platform.h"
+#include "platform/platform.h"
 
 namespace korvel_platform {
 

@@ -3,8 +3,8 @@
 // it still holds.
 #include <napi.h>
 
-#include "../../input/face.h"
-#include "../events.h"
+#include "input/face.h"
+#include "platform/events.h"
 
 namespace {
 

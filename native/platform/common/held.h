@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "modifiers.h"
+#include "platform/common/modifiers.h"
 
 namespace korvel_platform {
 

@@ -1,7 +1,7 @@
 // The Mac's physical keyboard type, on our systems. The key table's keys
 // reach their keymaps by our own codes, never by a Mac's: the ANSI codes
 // the table holds are the ones.
-#include "../platform.h"
+#include "platform/platform.h"
 
 extern "C" {
 

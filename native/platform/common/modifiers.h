@@ -3,7 +3,7 @@
 #ifndef KORVEL_PLATFORM_COMMON_MODIFIERS_H_
 #define KORVEL_PLATFORM_COMMON_MODIFIERS_H_
 
-#include "../platform.h"
+#include "platform/platform.h"
 
 namespace korvel_platform {
 

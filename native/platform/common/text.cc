@@ -1,6 +1,6 @@
-#include "text.h"
+#include "platform/common/text.h"
 
-#include "../../geometry.h"
+#include "geometry.h"
 
 namespace korvel_platform {
 namespace {

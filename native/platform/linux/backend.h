@@ -3,8 +3,8 @@
 #ifndef KORVEL_PLATFORM_LINUX_BACKEND_H_
 #define KORVEL_PLATFORM_LINUX_BACKEND_H_
 
-#include "../common/displays.h"
-#include "../events.h"
+#include "platform/common/displays.h"
+#include "platform/events.h"
 
 namespace korvel_linux {
 

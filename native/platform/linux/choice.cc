@@ -1,4 +1,4 @@
-#include "choice.h"
+#include "platform/linux/choice.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -4,7 +4,7 @@
 #ifndef KORVEL_PLATFORM_LINUX_CHOICE_H_
 #define KORVEL_PLATFORM_LINUX_CHOICE_H_
 
-#include "backend.h"
+#include "platform/linux/backend.h"
 
 namespace korvel_linux {
 

@@ -1,9 +1,9 @@
 // The platform operations on Linux, played by the backend chosen for the
 // process; the handlers never learn which one it is.
-#include "../common/displays.h"
-#include "../common/text.h"
-#include "../events.h"
-#include "choice.h"
+#include "platform/common/displays.h"
+#include "platform/common/text.h"
+#include "platform/events.h"
+#include "platform/linux/choice.h"
 
 namespace korvel_platform {
 

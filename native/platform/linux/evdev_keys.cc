@@ -1,6 +1,6 @@
-#include "evdev_keys.h"
+#include "platform/linux/evdev_keys.h"
 
-#include "../../keys.h"
+#include "key_table.h"
 
 namespace korvel_platform {
 

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "../common/modifiers.h"
-#include "../route.h"
+#include "platform/common/modifiers.h"
+#include "platform/route.h"
 
 namespace korvel_platform {
 

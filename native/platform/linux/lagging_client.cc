@@ -1,10 +1,10 @@
-#include "lagging_client.h"
+#include "platform/linux/lagging_client.h"
 
 #include <algorithm>
 #include <chrono>
 #include <thread>
 
-#include "../common/clock.h"
+#include "platform/common/clock.h"
 
 namespace korvel_platform {
 namespace {

@@ -1,11 +1,11 @@
-#include "wait.h"
+#include "platform/linux/wait.h"
 
 #include <poll.h>
 
 #include <cerrno>
 #include <cmath>
 
-#include "../common/clock.h"
+#include "platform/common/clock.h"
 
 namespace korvel_platform {
 

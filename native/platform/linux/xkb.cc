@@ -1,9 +1,9 @@
-#include "xkb.h"
+#include "platform/linux/xkb.h"
 
 #include <string_view>
 
-#include "../../keys.h"
-#include "library.h"
+#include "key_table.h"
+#include "platform/linux/library.h"
 
 namespace korvel_linux {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "library.h"
+#include "platform/linux/library.h"
 
 namespace korvel_linux {
 

@@ -2,7 +2,7 @@
 // Services, CoreGraphics display services, Accessibility and CoreFoundation
 // directly (platform.h includes the frameworks), so this file only
 // registers the exports.
-#include "../../input/face.h"
+#include "input/face.h"
 
 namespace {
 

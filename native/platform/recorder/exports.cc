@@ -6,9 +6,9 @@
 #include <cmath>
 #include <string>
 
-#include "../../input/face.h"
-#include "../events.h"
-#include "recorder.h"
+#include "input/face.h"
+#include "platform/events.h"
+#include "platform/recorder/recorder.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "recorder.h"
+#include "platform/recorder/recorder.h"
 
 #include <algorithm>
 #include <atomic>
@@ -6,8 +6,8 @@
 #include <mutex>
 #include <new>
 
-#include "../../watchdog/watchdog.h"
-#include "../events.h"
+#include "platform/events.h"
+#include "watchdog/watchdog.h"
 
 struct CGDisplayMode {
   size_t pixel_width;

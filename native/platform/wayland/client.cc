@@ -1,9 +1,9 @@
-#include "client.h"
+#include "platform/wayland/client.h"
 
 #include <algorithm>
 #include <array>
 
-#include "../linux/library.h"
+#include "platform/linux/library.h"
 
 namespace korvel_wayland {
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "../linux/library.h"
+#include "platform/linux/library.h"
 
 namespace korvel_wayland {
 

@@ -1,12 +1,12 @@
-#include "display.h"
+#include "platform/wayland/display.h"
 
 #include <poll.h>
 
 #include <algorithm>
 #include <cerrno>
 
-#include "../common/clock.h"
-#include "../linux/wait.h"
+#include "platform/common/clock.h"
+#include "platform/linux/wait.h"
 
 namespace korvel_wayland {
 namespace {

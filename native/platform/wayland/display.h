@@ -3,7 +3,7 @@
 #ifndef KORVEL_PLATFORM_WAYLAND_DISPLAY_H_
 #define KORVEL_PLATFORM_WAYLAND_DISPLAY_H_
 
-#include "client.h"
+#include "platform/wayland/client.h"
 
 namespace korvel_wayland {
 

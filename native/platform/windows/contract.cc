@@ -1,11 +1,11 @@
 // The platform operations on Windows: trust is the input desktop within
 // reach (and input not refused since the last look), the main display is
 // the primary monitor, and posted events go out through SendInput.
-#include "../common/displays.h"
-#include "../events.h"
-#include "desktop.h"
-#include "input.h"
-#include "integrity.h"
+#include "platform/common/displays.h"
+#include "platform/events.h"
+#include "platform/windows/desktop.h"
+#include "platform/windows/input.h"
+#include "platform/windows/integrity.h"
 
 namespace korvel_platform {
 

@@ -1,4 +1,4 @@
-#include "desktop.h"
+#include "platform/windows/desktop.h"
 
 #include <windows.h>
 
@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "../common/clock.h"
-#include "locked.h"
+#include "platform/common/clock.h"
+#include "platform/windows/locked.h"
 
 namespace korvel_windows {
 namespace {

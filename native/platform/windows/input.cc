@@ -1,17 +1,17 @@
-#include "input.h"
+#include "platform/windows/input.h"
 
 #include <windows.h>
 
 #include <atomic>
 #include <vector>
 
-#include "../../keys.h"
-#include "../common/held.h"
-#include "../common/text.h"
-#include "../route.h"
-#include "desktop.h"
-#include "keys.h"
-#include "locked.h"
+#include "key_table.h"
+#include "platform/common/held.h"
+#include "platform/common/text.h"
+#include "platform/route.h"
+#include "platform/windows/desktop.h"
+#include "platform/windows/keys.h"
+#include "platform/windows/locked.h"
 
 namespace korvel_windows {
 namespace {

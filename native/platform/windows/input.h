@@ -3,7 +3,7 @@
 #ifndef KORVEL_PLATFORM_WINDOWS_INPUT_H_
 #define KORVEL_PLATFORM_WINDOWS_INPUT_H_
 
-#include "../events.h"
+#include "platform/events.h"
 
 namespace korvel_windows {
 

@@ -1,11 +1,11 @@
-#include "integrity.h"
+#include "platform/windows/integrity.h"
 
 #include <windows.h>
 
 #include <cmath>
 
-#include "desktop.h"
-#include "locked.h"
+#include "platform/windows/desktop.h"
+#include "platform/windows/locked.h"
 
 namespace korvel_windows {
 namespace {

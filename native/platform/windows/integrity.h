@@ -5,7 +5,7 @@
 #ifndef KORVEL_PLATFORM_WINDOWS_INTEGRITY_H_
 #define KORVEL_PLATFORM_WINDOWS_INTEGRITY_H_
 
-#include "../platform.h"
+#include "platform/platform.h"
 
 namespace korvel_windows {
 

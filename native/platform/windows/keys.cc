@@ -1,8 +1,8 @@
-#include "keys.h"
+#include "platform/windows/keys.h"
 
 #include <windows.h>
 
-#include "../../keys.h"
+#include "key_table.h"
 
 namespace korvel_windows {
 namespace {

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "../common/modifiers.h"
+#include "platform/common/modifiers.h"
 
 namespace korvel_windows {
 

@@ -1,10 +1,10 @@
-#include "bounds.h"
+#include "platform/x11/bounds.h"
 
 #include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "connection.h"
+#include "platform/x11/connection.h"
 
 namespace korvel_x11 {
 namespace {

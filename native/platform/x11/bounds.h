@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "../common/displays.h"
-#include "../platform.h"
+#include "platform/common/displays.h"
+#include "platform/platform.h"
 
 namespace korvel_x11 {
 

@@ -1,4 +1,4 @@
-#include "connection.h"
+#include "platform/x11/connection.h"
 
 #include <poll.h>
 #include <pthread.h>
@@ -12,7 +12,7 @@
 #include <memory>
 #include <mutex>
 
-#include "../linux/wait.h"
+#include "platform/linux/wait.h"
 
 namespace korvel_x11 {
 namespace {

@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "../common/clock.h"
-#include "../platform.h"
-#include "library.h"
+#include "platform/common/clock.h"
+#include "platform/platform.h"
+#include "platform/x11/library.h"
 
 namespace korvel_x11 {
 

@@ -1,14 +1,14 @@
-#include "input.h"
+#include "platform/x11/input.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 
-#include "../linux/lagging_client.h"
-#include "connection.h"
-#include "keyboard_state.h"
-#include "keymap.h"
+#include "platform/linux/lagging_client.h"
+#include "platform/x11/connection.h"
+#include "platform/x11/keyboard_state.h"
+#include "platform/x11/keymap.h"
 
 namespace korvel_x11 {
 namespace {

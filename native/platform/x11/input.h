@@ -6,9 +6,9 @@
 
 #include <vector>
 
-#include "../common/held.h"
-#include "../platform.h"
-#include "library.h"
+#include "platform/common/held.h"
+#include "platform/platform.h"
+#include "platform/x11/library.h"
 
 namespace korvel_x11 {
 

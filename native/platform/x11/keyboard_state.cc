@@ -1,8 +1,8 @@
-#include "keyboard_state.h"
+#include "platform/x11/keyboard_state.h"
 
 #include <cstdlib>
 
-#include "connection.h"
+#include "platform/x11/connection.h"
 
 namespace korvel_x11 {
 namespace {

@@ -1,13 +1,13 @@
-#include "keymap.h"
+#include "platform/x11/keymap.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <utility>
 
-#include "../../keys.h"
-#include "../linux/xkb.h"
-#include "connection.h"
+#include "key_table.h"
+#include "platform/linux/xkb.h"
+#include "platform/x11/connection.h"
 
 namespace korvel_x11 {
 namespace {

@@ -8,9 +8,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "../common/modifiers.h"
-#include "../linux/keysyms.h"
-#include "library.h"
+#include "platform/common/modifiers.h"
+#include "platform/linux/keysyms.h"
+#include "platform/x11/library.h"
 
 namespace korvel_x11 {
 

@@ -1,17 +1,17 @@
-#include "keys.h"
+#include "platform/x11/keys.h"
 
 #include <algorithm>
 #include <utility>
 #include <vector>
 
-#include "../common/held.h"
-#include "../common/text.h"
-#include "../linux/xkb.h"
-#include "connection.h"
-#include "input.h"
-#include "keyboard_state.h"
-#include "keymap.h"
-#include "spare_keys.h"
+#include "platform/common/held.h"
+#include "platform/common/text.h"
+#include "platform/linux/xkb.h"
+#include "platform/x11/connection.h"
+#include "platform/x11/input.h"
+#include "platform/x11/keyboard_state.h"
+#include "platform/x11/keymap.h"
+#include "platform/x11/spare_keys.h"
 
 namespace korvel_x11 {
 namespace {

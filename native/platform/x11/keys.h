@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "../platform.h"
+#include "platform/platform.h"
 
 namespace korvel_x11 {
 

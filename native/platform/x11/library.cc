@@ -1,6 +1,6 @@
-#include "library.h"
+#include "platform/x11/library.h"
 
-#include "../linux/library.h"
+#include "platform/linux/library.h"
 
 namespace korvel_x11 {
 namespace {

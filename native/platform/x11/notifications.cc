@@ -1,10 +1,10 @@
-#include "notifications.h"
+#include "platform/x11/notifications.h"
 
-#include "bounds.h"
-#include "connection.h"
-#include "keyboard_state.h"
-#include "keymap.h"
-#include "spare_keys.h"
+#include "platform/x11/bounds.h"
+#include "platform/x11/connection.h"
+#include "platform/x11/keyboard_state.h"
+#include "platform/x11/keymap.h"
+#include "platform/x11/spare_keys.h"
 
 namespace korvel_x11 {
 

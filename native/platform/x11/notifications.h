@@ -3,7 +3,7 @@
 #ifndef KORVEL_PLATFORM_X11_NOTIFICATIONS_H_
 #define KORVEL_PLATFORM_X11_NOTIFICATIONS_H_
 
-#include "library.h"
+#include "platform/x11/library.h"
 
 namespace korvel_x11 {
 

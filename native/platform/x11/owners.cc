@@ -1,4 +1,4 @@
-#include "owners.h"
+#include "platform/x11/owners.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -6,10 +6,10 @@
 #include <cstring>
 #include <string>
 
-#include "connection.h"
-#include "input.h"
-#include "keymap.h"
-#include "spare_keys.h"
+#include "platform/x11/connection.h"
+#include "platform/x11/input.h"
+#include "platform/x11/keymap.h"
+#include "platform/x11/spare_keys.h"
 
 namespace korvel_x11 {
 namespace {

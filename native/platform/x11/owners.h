@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "library.h"
+#include "platform/x11/library.h"
 
 namespace korvel_x11 {
 

@@ -1,8 +1,8 @@
-#include "pointer.h"
+#include "platform/x11/pointer.h"
 
 #include <cstdlib>
 
-#include "input.h"
+#include "platform/x11/input.h"
 
 namespace korvel_x11 {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "../route.h"
+#include "platform/route.h"
 
 namespace korvel_x11 {
 

@@ -5,19 +5,19 @@
 // a command needs it, under one lock for every thread.
 #include <mutex>
 
-#include "../common/clock.h"
-#include "../linux/backend.h"
-#include "../route.h"
-#include "bounds.h"
-#include "connection.h"
-#include "input.h"
-#include "keyboard_state.h"
-#include "keymap.h"
-#include "keys.h"
-#include "notifications.h"
-#include "owners.h"
-#include "pointer.h"
-#include "spare_keys.h"
+#include "platform/common/clock.h"
+#include "platform/linux/backend.h"
+#include "platform/route.h"
+#include "platform/x11/bounds.h"
+#include "platform/x11/connection.h"
+#include "platform/x11/input.h"
+#include "platform/x11/keyboard_state.h"
+#include "platform/x11/keymap.h"
+#include "platform/x11/keys.h"
+#include "platform/x11/notifications.h"
+#include "platform/x11/owners.h"
+#include "platform/x11/pointer.h"
+#include "platform/x11/spare_keys.h"
 
 namespace korvel_x11 {
 namespace {

@@ -1,15 +1,15 @@
-#include "spare_keys.h"
+#include "platform/x11/spare_keys.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <limits>
 
-#include "../linux/lagging_client.h"
-#include "../linux/xkb.h"
-#include "input.h"
-#include "keymap.h"
-#include "owners.h"
+#include "platform/linux/lagging_client.h"
+#include "platform/linux/xkb.h"
+#include "platform/x11/input.h"
+#include "platform/x11/keymap.h"
+#include "platform/x11/owners.h"
 
 namespace korvel_x11 {
 namespace {

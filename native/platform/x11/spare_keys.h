@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "connection.h"
+#include "platform/x11/connection.h"
 
 namespace korvel_x11 {
 

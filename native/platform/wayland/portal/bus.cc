@@ -1,4 +1,4 @@
-#include "bus.h"
+#include "platform/wayland/portal/bus.h"
 
 #include <unistd.h>
 

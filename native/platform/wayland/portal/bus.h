@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "dbus_library.h"
+#include "platform/wayland/portal/dbus_library.h"
 
 namespace korvel_portal {
 

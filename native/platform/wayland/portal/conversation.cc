@@ -1,12 +1,12 @@
-#include "conversation.h"
+#include "platform/wayland/portal/conversation.h"
 
 #include <string>
 
-#include "../../common/clock.h"
-#include "../../linux/wait.h"
-#include "bus.h"
-#include "keyboard_layouts.h"
-#include "restore_token.h"
+#include "platform/common/clock.h"
+#include "platform/linux/wait.h"
+#include "platform/wayland/portal/bus.h"
+#include "platform/wayland/portal/keyboard_layouts.h"
+#include "platform/wayland/portal/restore_token.h"
 
 namespace korvel_portal {
 namespace {

@@ -1,6 +1,6 @@
-#include "dbus_library.h"
+#include "platform/wayland/portal/dbus_library.h"
 
-#include "../../linux/library.h"
+#include "platform/linux/library.h"
 
 namespace korvel_portal {
 

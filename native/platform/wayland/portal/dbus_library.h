@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "../../linux/library.h"
+#include "platform/linux/library.h"
 
 namespace korvel_portal {
 

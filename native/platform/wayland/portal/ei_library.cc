@@ -1,6 +1,6 @@
-#include "ei_library.h"
+#include "platform/wayland/portal/ei_library.h"
 
-#include "../../linux/library.h"
+#include "platform/linux/library.h"
 
 namespace korvel_portal {
 

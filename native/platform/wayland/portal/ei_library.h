@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "../../linux/library.h"
+#include "platform/linux/library.h"
 
 namespace korvel_portal {
 

@@ -1,4 +1,4 @@
-#include "eis.h"
+#include "platform/wayland/portal/eis.h"
 
 #include <poll.h>
 #include <sys/mman.h>
@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "../../common/clock.h"
-#include "../../linux/wait.h"
-#include "ei_library.h"
+#include "platform/common/clock.h"
+#include "platform/linux/wait.h"
+#include "platform/wayland/portal/ei_library.h"
 
 namespace korvel_portal {
 namespace {

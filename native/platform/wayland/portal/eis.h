@@ -9,8 +9,8 @@
 
 #include <vector>
 
-#include "../../common/displays.h"
-#include "../../route.h"
+#include "platform/common/displays.h"
+#include "platform/route.h"
 
 namespace korvel_portal {
 

@@ -1,6 +1,6 @@
-#include "keyboard_layouts.h"
+#include "platform/wayland/portal/keyboard_layouts.h"
 
-#include "bus.h"
+#include "platform/wayland/portal/bus.h"
 
 namespace korvel_portal {
 namespace {

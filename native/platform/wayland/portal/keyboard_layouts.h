@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "dbus_library.h"
+#include "platform/wayland/portal/dbus_library.h"
 
 namespace korvel_portal {
 

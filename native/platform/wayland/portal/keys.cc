@@ -1,13 +1,13 @@
-#include "keys.h"
+#include "platform/wayland/portal/keys.h"
 
 #include <cstdio>
 #include <mutex>
 #include <string>
 
-#include "../../common/held.h"
-#include "../../linux/evdev_keys.h"
-#include "eis.h"
-#include "strokes.h"
+#include "platform/common/held.h"
+#include "platform/linux/evdev_keys.h"
+#include "platform/wayland/portal/eis.h"
+#include "platform/wayland/portal/strokes.h"
 
 namespace korvel_portal {
 namespace {

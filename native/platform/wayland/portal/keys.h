@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "../../route.h"
+#include "platform/route.h"
 
 namespace korvel_portal {
 

@@ -1,4 +1,4 @@
-#include "restore_token.h"
+#include "platform/wayland/portal/restore_token.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -2,13 +2,13 @@
 // session, with the person's consent, and libei on the descriptor it gives.
 #include <mutex>
 
-#include "../../common/clock.h"
-#include "../../linux/backend.h"
-#include "../../route.h"
-#include "conversation.h"
-#include "eis.h"
-#include "keyboard_layouts.h"
-#include "keys.h"
+#include "platform/common/clock.h"
+#include "platform/linux/backend.h"
+#include "platform/route.h"
+#include "platform/wayland/portal/conversation.h"
+#include "platform/wayland/portal/eis.h"
+#include "platform/wayland/portal/keyboard_layouts.h"
+#include "platform/wayland/portal/keys.h"
 
 namespace korvel_portal {
 namespace {

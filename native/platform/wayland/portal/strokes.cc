@@ -1,9 +1,9 @@
-#include "strokes.h"
+#include "platform/wayland/portal/strokes.h"
 
 #include <unordered_map>
 
-#include "../../common/text.h"
-#include "../../linux/xkb.h"
+#include "platform/common/text.h"
+#include "platform/linux/xkb.h"
 
 namespace korvel_portal {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "eis.h"
+#include "platform/wayland/portal/eis.h"
 
 namespace korvel_portal {
 

@@ -1,4 +1,4 @@
-#include "connection.h"
+#include "platform/wayland/wlroots/connection.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "../../../geometry.h"
-#include "../../common/clock.h"
-#include "../display.h"
-#include "protocols.h"
+#include "geometry.h"
+#include "platform/common/clock.h"
+#include "platform/wayland/display.h"
+#include "platform/wayland/wlroots/protocols.h"
 
 namespace korvel_wlroots {
 

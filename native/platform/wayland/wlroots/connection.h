@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "../../common/displays.h"
-#include "../../events.h"
-#include "../../linux/xkb.h"
-#include "../client.h"
+#include "platform/common/displays.h"
+#include "platform/events.h"
+#include "platform/linux/xkb.h"
+#include "platform/wayland/client.h"
 
 namespace korvel_wlroots {
 

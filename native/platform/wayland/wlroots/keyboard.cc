@@ -1,4 +1,4 @@
-#include "keyboard.h"
+#include "platform/wayland/wlroots/keyboard.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -8,13 +8,13 @@
 #include <cstdlib>
 #include <vector>
 
-#include "../../../keys.h"
-#include "../../common/held.h"
-#include "../../common/text.h"
-#include "../../linux/evdev_keys.h"
-#include "../../linux/keysyms.h"
-#include "../../linux/lagging_client.h"
-#include "protocols.h"
+#include "key_table.h"
+#include "platform/common/held.h"
+#include "platform/common/text.h"
+#include "platform/linux/evdev_keys.h"
+#include "platform/linux/keysyms.h"
+#include "platform/linux/lagging_client.h"
+#include "platform/wayland/wlroots/protocols.h"
 
 namespace korvel_wlroots {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "connection.h"
+#include "platform/wayland/wlroots/connection.h"
 
 namespace korvel_wlroots {
 

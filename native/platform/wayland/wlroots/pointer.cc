@@ -1,12 +1,12 @@
-#include "pointer.h"
+#include "platform/wayland/wlroots/pointer.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
-#include "../../common/held.h"
-#include "../../linux/evdev_keys.h"
-#include "protocols.h"
+#include "platform/common/held.h"
+#include "platform/linux/evdev_keys.h"
+#include "platform/wayland/wlroots/protocols.h"
 
 namespace korvel_wlroots {
 namespace {

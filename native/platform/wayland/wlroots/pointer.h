@@ -5,8 +5,8 @@
 #ifndef KORVEL_PLATFORM_WAYLAND_WLROOTS_POINTER_H_
 #define KORVEL_PLATFORM_WAYLAND_WLROOTS_POINTER_H_
 
-#include "../../route.h"
-#include "connection.h"
+#include "platform/route.h"
+#include "platform/wayland/wlroots/connection.h"
 
 namespace korvel_wlroots {
 

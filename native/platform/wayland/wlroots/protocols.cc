@@ -1,4 +1,4 @@
-#include "protocols.h"
+#include "platform/wayland/wlroots/protocols.h"
 
 namespace korvel_wlroots {
 namespace {

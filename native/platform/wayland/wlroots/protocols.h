@@ -4,7 +4,7 @@
 #ifndef KORVEL_PLATFORM_WAYLAND_WLROOTS_PROTOCOLS_H_
 #define KORVEL_PLATFORM_WAYLAND_WLROOTS_PROTOCOLS_H_
 
-#include "../client.h"
+#include "platform/wayland/client.h"
 
 namespace korvel_wlroots {
 

@@ -2,12 +2,12 @@
 // and keyboard protocols, with no permission prompt.
 #include <mutex>
 
-#include "../../common/clock.h"
-#include "../../linux/backend.h"
-#include "../../route.h"
-#include "connection.h"
-#include "keyboard.h"
-#include "pointer.h"
+#include "platform/common/clock.h"
+#include "platform/linux/backend.h"
+#include "platform/route.h"
+#include "platform/wayland/wlroots/connection.h"
+#include "platform/wayland/wlroots/keyboard.h"
+#include "platform/wayland/wlroots/pointer.h"
 
 namespace korvel_wlroots {
 namespace {

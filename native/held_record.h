@@ -2,12 +2,12 @@
 // was pressed, one record for every thread. Held modifiers act on every
 // event after them, as a person's would: their flags go on it, and a move
 // while a button is held is that button's drag.
-#ifndef KORVEL_HELD_H_
-#define KORVEL_HELD_H_
+#ifndef KORVEL_HELD_RECORD_H_
+#define KORVEL_HELD_RECORD_H_
 
 #include <vector>
 
-#include "keys.h"
+#include "key_table.h"
 #include "platform/platform.h"
 
 namespace korvel {
@@ -54,4 +54,4 @@ bool TakeLastHeld(HeldPress& press);
 
 }  // namespace korvel
 
-#endif  // KORVEL_HELD_H_
+#endif  // KORVEL_HELD_RECORD_H_

@@ -1,4 +1,4 @@
-#include "held.h"
+#include "held_record.h"
 
 #include <algorithm>
 #include <mutex>

@@ -2,8 +2,8 @@
 // read by the handlers and by every backend alike. A key is added in one
 // line. Physical means physical: on a German layout "KeyZ" is the key
 // labelled Y, on every system.
-#ifndef KORVEL_KEYS_H_
-#define KORVEL_KEYS_H_
+#ifndef KORVEL_KEY_TABLE_H_
+#define KORVEL_KEY_TABLE_H_
 
 #include <cstdint>
 #include <cstring>
@@ -214,4 +214,4 @@ inline const Key* KeyByMacCode(uint16_t mac) {
 
 }  // namespace korvel_keys
 
-#endif  // KORVEL_KEYS_H_
+#endif  // KORVEL_KEY_TABLE_H_
