@@ -225,3 +225,27 @@ export function event(command: InputCommand): void;
  * reachable, the portal's consent not given yet).
  */
 export function displays(): DisplayInfo[];
+
+/** Why a command was refused, beside the one error message every refusal throws. */
+export interface RefusalInfo {
+  reason:
+    | 'disabled'
+    | 'not trusted'
+    | 'malformed'
+    | 'unknown command'
+    | 'unknown key'
+    | 'not held'
+    | 'held already'
+    | 'out of bounds'
+    | 'display gone'
+    | 'cannot type'
+    | 'blocked by the system';
+  /** The command's property at fault (`"x"`, `"code"`, `"display"`, ...), or null. */
+  property: string | null;
+}
+
+/**
+ * Why the last `event()` of this thread was refused; null after one carried
+ * out (and before any). Nothing is logged for it.
+ */
+export function lastRefusal(): RefusalInfo | null;

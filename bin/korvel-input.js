@@ -199,7 +199,9 @@ async function run(options, korvel) {
       korvel.event(value);
       counts.carried += 1;
     } catch (error) {
-      fail(number, error.message, 'refused');
+      // Beside the one message, why: korvel.lastRefusal().
+      const why = korvel.lastRefusal && korvel.lastRefusal();
+      fail(number, why ? `${error.message} (${why.reason}${why.property ? `: ${why.property}` : ''})` : error.message, 'refused');
     }
   }
   return counts;

@@ -3,6 +3,7 @@
     # The commands and what faces JavaScript: the module and the recorder.
     "handler_sources": [
       "input/face.cc",
+      "input/refusal.cc",
       "pointer/coordinates.cc",
       "pointer/move.cc",
       "pointer/move_by.cc",

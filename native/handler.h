@@ -6,13 +6,22 @@
 
 #include <napi.h>
 
+#include "input/refusal.h"
+#include "platform/platform.h"
+
 namespace korvel {
 
 using Handler = bool (*)(const Napi::Object& command);
 
 // A getter on the command threw while it was read: its exception is pending,
 // the values read are fallbacks, and nothing may be posted from them.
-inline bool ReadsFailed(const Napi::Object& command) { return command.Env().IsExceptionPending(); }
+inline bool ReadsFailed(const Napi::Object& command) {
+  return command.Env().IsExceptionPending() && !Refuse(kMalformed);
+}
+
+// Input posted now would reach its window (KorvelReaches); refused as
+// blocked by the system where it would not.
+inline bool Reaches(const CGPoint* at) { return KorvelReaches(at) || Refuse(kBlocked); }
 
 }  // namespace korvel
 

@@ -170,7 +170,7 @@ async function record(listener, send, act, area) {
 
 // A separate node process using the module, answering one line per command
 // ("ok", or "refused" and the message; "prepare" answers prepare(),
-// "displays" displays() as JSON), started
+// "displays" displays() as JSON, "why" lastRefusal() as JSON), started
 // by `launch` (spawn's arguments) with `node` for the Node that runs it.
 function client(env, { stderr = 'inherit', launch = spawn, node = process.execPath } = {}) {
   const script = `
@@ -180,6 +180,7 @@ function client(env, { stderr = 'inherit', launch = spawn, node = process.execPa
     readline.createInterface({ input: process.stdin }).on('line', (line) => {
       if (line === 'prepare') return console.log('prepare ' + korvel.prepare());
       if (line === 'displays') return console.log('displays ' + JSON.stringify(korvel.displays()));
+      if (line === 'why') return console.log('why ' + JSON.stringify(korvel.lastRefusal()));
       try {
         korvel.event(JSON.parse(line));
         console.log('ok');

@@ -27,6 +27,7 @@ async function checkServerComesBack({ client, stop, restart }) {
   assert.equal(await client.send(move), 'ok');
   await stop();
   assert.equal(await client.send(move), `refused ${MESSAGE}`);
+  assert.equal(await client.send('why'), 'why {"reason":"not trusted","property":null}', 'the route\'s server is gone');
   assert.equal(await client.send('prepare'), 'prepare false');
   await restart();
   assert.equal(await client.send('prepare'), 'prepare true');

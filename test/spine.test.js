@@ -8,18 +8,18 @@ const { addon, platform, MESSAGE, fresh, isModuleError, assertRefused, carry, op
 const release = path.join(__dirname, '..', 'native', 'build', 'Release');
 const move = { type: 'move', x: 0.5, y: 0.5 };
 
-test('registration attaches the four functions to the very exports object', () => {
+test('registration attaches the five functions to the very exports object', () => {
   for (const file of ['korvel_input.node', 'korvel_input_recorder.node']) {
     const module = { exports: {} };
     const given = module.exports;
     process.dlopen(module, path.join(release, file));
     assert.equal(module.exports, given);
-    for (const name of ['prepare', 'enable', 'event', 'displays']) {
+    for (const name of ['prepare', 'enable', 'event', 'displays', 'lastRefusal']) {
       assert.equal(typeof given[name], 'function', `${file} ${name}`);
     }
   }
   const production = require(path.join(release, 'korvel_input.node'));
-  assert.deepEqual(Object.keys(production), ['prepare', 'enable', 'event', 'displays']);
+  assert.deepEqual(Object.keys(production), ['prepare', 'enable', 'event', 'displays', 'lastRefusal']);
 });
 
 test('both modules export exactly the two entry points, targeting Node-API 8', (t) => {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "handler.h"
+#include "input/refusal.h"
 #include "input/release.h"
 #include "keyboard/keyboard.h"
 #include "platform/platform.h"
@@ -53,11 +54,11 @@ Napi::Value Enable(const Napi::CallbackInfo& info) {
 }
 
 bool PassesGate(const Napi::CallbackInfo& info) {
-  if (!enabled.load()) return false;
-  if (info.Length() != 1) return false;
+  if (!enabled.load()) return Refuse(kDisabled);
+  if (info.Length() != 1) return Refuse(kMalformed);
   const napi_valuetype type = info[0].Type();
-  if (type != napi_object && type != napi_function) return false;
-  return AXIsProcessTrusted() != 0;
+  if (type != napi_object && type != napi_function) return Refuse(kMalformed);
+  return AXIsProcessTrusted() != 0 || Refuse(kNotTrusted);
 }
 
 Handler Select(const Napi::Object& command) {
@@ -73,10 +74,11 @@ Handler Select(const Napi::Object& command) {
 }
 
 bool Carry(const Napi::CallbackInfo& info) {
+  ClearRefusal();
   if (!PassesGate(info)) return false;
   const Napi::Object command = info[0].As<Napi::Object>();
   const Handler handler = Select(command);
-  if (handler == nullptr) return false;
+  if (handler == nullptr) return Refuse(info.Env().IsExceptionPending() ? kMalformed : kUnknownCommand, "type");
   const bool carried = handler(command);
   // All the command posted is the system's before `event()` returns: a
   // press held for seconds arrives when it is made, not with its release.
@@ -92,6 +94,19 @@ Napi::Value Event(const Napi::CallbackInfo& info) {
     Napi::Error::New(env, kFailureMessage).ThrowAsJavaScriptException();
   }
   return env.Undefined();
+}
+
+// null after a command carried out; else { reason, property }, the property
+// null where no one property is at fault.
+Napi::Value LastRefusalOf(const Napi::CallbackInfo& info) {
+  Napi::Env env = info.Env();
+  const Refusal refusal = LastRefusal();
+  if (refusal.reason == nullptr) return env.Null();
+  Napi::Object answer = Napi::Object::New(env);
+  answer.Set("reason", Napi::String::New(env, refusal.reason));
+  answer.Set("property",
+             refusal.property != nullptr ? Napi::Value(Napi::String::New(env, refusal.property)) : env.Null());
+  return answer;
 }
 
 // The environments (main thread, workers) that registered the module; when
@@ -114,6 +129,7 @@ Napi::Object RegisterInput(Napi::Env env, Napi::Object exports, void (*last_gone
   exports.Set("enable", Napi::Function::New(env, Enable));
   exports.Set("event", Napi::Function::New(env, Event));
   exports.Set("displays", Napi::Function::New(env, Displays));
+  exports.Set("lastRefusal", Napi::Function::New(env, LastRefusalOf));
   return exports;
 }
 

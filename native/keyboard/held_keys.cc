@@ -24,7 +24,9 @@ const korvel_keys::Key* KeyOf(const Napi::Object& command) {
 
 bool KeyDown(const Napi::Object& command) {
   const korvel_keys::Key* key = KeyOf(command);
-  if (key == nullptr || ReadsFailed(command) || !KorvelReaches(nullptr)) return false;
+  if (ReadsFailed(command)) return false;
+  if (key == nullptr) return Refuse(kUnknownKey, "code");
+  if (!Reaches(nullptr)) return false;
   const bool repeat = !NoteKeyDown(*key);
   // A viewer forwards a browser's repeats of a held Shift too; a Mac would
   // send nothing, and an app that acts on each flags change would flicker.
@@ -35,7 +37,9 @@ bool KeyDown(const Napi::Object& command) {
 
 bool KeyUp(const Napi::Object& command) {
   const korvel_keys::Key* key = KeyOf(command);
-  if (key == nullptr || ReadsFailed(command) || !NoteKeyUp(*key)) return false;
+  if (ReadsFailed(command)) return false;
+  if (key == nullptr) return Refuse(kUnknownKey, "code");
+  if (!NoteKeyUp(*key)) return Refuse(kNotHeld, "code");
   PostHeldKey(*key, false, false);
   return true;
 }

@@ -72,10 +72,11 @@ CGEventFlags Modifiers(const Napi::Object& command) {
 
 bool Key(const Napi::Object& command) {
   const korvel_keys::Key* key = korvel_keys::KeyByName(StringOrEmpty(command.Get("key")));
-  if (key == nullptr || ReadsFailed(command)) return false;
+  if (ReadsFailed(command)) return false;
+  if (key == nullptr) return Refuse(kUnknownKey, "key");
   // Modifier keys held by keydown add theirs, as a person's would.
   const CGEventFlags mask = Modifiers(command) | HeldModifierFlags();
-  if (ReadsFailed(command) || !KorvelReaches(nullptr)) return false;
+  if (ReadsFailed(command) || !Reaches(nullptr)) return false;
   // Set even when 0: an event made without a source would otherwise take on
   // whatever modifiers are physically held.
   const auto stamp = [mask](CGEventRef event) { CGEventSetFlags(event, mask); };

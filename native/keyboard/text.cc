@@ -46,14 +46,16 @@ void TypePiece(const UniChar* units, UniCharCount count) {
 
 bool Text(const Napi::Object& command) {
   const Napi::Value value = command.Get("text");
-  if (value.Type() != napi_string) return false;
+  if (ReadsFailed(command)) return false;
+  if (value.Type() != napi_string) return Refuse(kMalformed, "text");
   const std::u16string text = value.As<Napi::String>().Utf16Value();
   if (ReadsFailed(command)) return false;
-  if (text.empty() || text.size() > kMaxTextUnits || !KorvelReaches(nullptr)) return false;
+  if (text.empty() || text.size() > kMaxTextUnits) return Refuse(kOutOfBounds, "text");
+  if (!Reaches(nullptr)) return false;
   static_assert(sizeof(UniChar) == sizeof(char16_t), "UTF-16 units");
   const auto* units = reinterpret_cast<const UniChar*>(text.data());
   // A text is typed whole or not at all.
-  if (!KorvelCanTypeText(units, static_cast<UniCharCount>(text.size()))) return false;
+  if (!KorvelCanTypeText(units, static_cast<UniCharCount>(text.size()))) return Refuse(kCannotType, "text");
   PostModifiersAroundText(false);
   for (size_t from = 0; from < text.size();) {
     const size_t length = PieceLength(text, from);

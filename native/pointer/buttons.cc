@@ -32,10 +32,11 @@ bool MouseDown(const Napi::Object& command) {
   if (!TargetBounds(command, bounds)) return false;
   const CGPoint at = Point(command, "x", "y", bounds);
   if (ReadsFailed(command)) return false;
-  if (HoldsButton(button) || !KorvelReaches(&at)) return false;
+  if (HoldsButton(button)) return Refuse(kHeldAlready, "button");
+  if (!Reaches(&at)) return false;
   // Triple and further clicks are made of presses.
   const int count = PressClickState(now, at);
-  if (!NoteButtonDown(button, at, count)) return false;
+  if (!NoteButtonDown(button, at, count)) return Refuse(kHeldAlready, "button");
   Mouse(DownType(button), at, button, count);
   return true;
 }
@@ -49,7 +50,7 @@ bool MouseUp(const Napi::Object& command) {
   const CGPoint at = Point(command, "x", "y", bounds);
   if (ReadsFailed(command)) return false;
   int count = 1;
-  if (!NoteButtonUp(button, count)) return false;
+  if (!NoteButtonUp(button, count)) return Refuse(kNotHeld, "button");
   Mouse(UpType(button), at, button, count);
   return true;
 }

@@ -70,7 +70,7 @@ bool Click(const Napi::Object& command) {
   CGRect bounds;
   if (!TargetBounds(command, bounds)) return false;
   const CGPoint at = Point(command, "x", "y", bounds);
-  if (ReadsFailed(command) || !KorvelReaches(&at)) return false;
+  if (ReadsFailed(command) || !Reaches(&at)) return false;
   const int count = ClickState(now, at);
   if (right) {
     Mouse(kCGEventRightMouseDown, at, kCGMouseButtonRight, count);

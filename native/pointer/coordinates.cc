@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "input/refusal.h"
+
 namespace korvel {
 namespace {
 
@@ -19,9 +21,12 @@ double NumberProperty(const Napi::Object& command, const char* name, double fall
 }
 
 bool Coordinates(const Napi::Object& command, const char* horizontal, const char* vertical) {
-  const double fx = NumberProperty(command, horizontal, kNotAPosition);
-  const double fy = NumberProperty(command, vertical, kNotAPosition);
-  return IsFraction(fx) && IsFraction(fy);
+  for (const char* name : {horizontal, vertical}) {
+    const Napi::Value value = command.Get(name);
+    if (value.Type() != napi_number) return Refuse(kMalformed, name);
+    if (!IsFraction(value.As<Napi::Number>().DoubleValue())) return Refuse(kOutOfBounds, name);
+  }
+  return true;
 }
 
 CGPoint Point(const Napi::Object& command, const char* horizontal, const char* vertical, const CGRect& bounds) {

@@ -1,6 +1,6 @@
 // Right and wrong uses of the typings; the wrong ones must not compile.
 import * as korvel from '../..';
-import type { InputCommand } from '../..';
+import type { InputCommand, RefusalInfo } from '../..';
 import * as recorder from '../../recorder';
 import type { RecordedEvent } from '../../recorder';
 
@@ -23,6 +23,8 @@ korvel.event({ type: 'mousedown', x: 0.5, y: 0.5, button: 'middle' });
 korvel.event({ type: 'mouseup', x: 0.5, y: 0.5 });
 korvel.event({ type: 'wheel', x: 0.5, y: 0.5, dx: 3, unit: 'pixel' });
 korvel.event({ type: 'moveby', dx: 0.4, dy: -12 });
+const why: RefusalInfo | null = korvel.lastRefusal();
+if (why !== null && why.reason === 'out of bounds') console.log(why.property);
 korvel.event({ type: 'release' });
 const commands: InputCommand[] = [{ type: 'key', key: 'a' }, { type: 'keydown', code: 'Numpad7' }];
 commands.forEach((command) => korvel.event(command));
