@@ -27,5 +27,11 @@ portalTests({
     return monitors.find(([x, y]) => x === 0 && y === 0).slice(2);
   },
   // Current mutter tells EIS clients the keyboard's modifiers and locks.
-  gaps: {},
+  gaps: {
+    // Seen in one run of three: mutter 50 ends our listener's connection
+    // during the 500-key burst (its modifiers events around every key, the
+    // flicker the README names, more than double what the client must
+    // read), and the rest of the burst reaches no one.
+    burst: 'mutter 50 drops a client that falls behind a 500-key burst, about one run in three',
+  },
 });

@@ -254,7 +254,7 @@ function portalTests(desktop) {
     assert.equal(typedText(await record(() => send({ type: 'text', text: 'aB' }))), 'aB');
   });
 
-  test('a burst of keys and texts from one process arrives whole', { skip }, async () => {
+  test('a burst of keys and texts from one process arrives whole', { skip, todo: !skip && desktop.gaps.burst }, async () => {
     // In one process, without a pause: faster than the server reads.
     const texts = [ASCII, ASCII.toUpperCase(), ASCII];
     const script = `const k = require(${JSON.stringify(path.join(__dirname, '..'))}); k.enable(true);
