@@ -1,10 +1,11 @@
 #include "platform/linux/choice.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string>
+
+#include "platform/linux/say_once.h"
 
 namespace korvel_linux {
 namespace {
@@ -25,14 +26,10 @@ bool WaylandSession() {
 
 void SayUnknown(const char* value) {
   static std::once_flag said;
-  std::call_once(said, [value] {
-    std::string known;
-    for (const Backend* backend : kBackends) known += std::string(known.empty() ? "" : ", ") + backend->name;
-    std::fprintf(stderr,
-                 "korvel-input: KORVEL_INPUT_BACKEND=\"%s\" names no input backend (known: %s); "
-                 "input is refused.\n",
-                 value, known.c_str());
-  });
+  std::string known;
+  for (const Backend* backend : kBackends) known += std::string(known.empty() ? "" : ", ") + backend->name;
+  SayOnce(said, std::string("KORVEL_INPUT_BACKEND=\"") + value + "\" names no input backend (known: " + known +
+                    "); input is refused.");
 }
 
 size_t IndexOf(const Backend* backend) {

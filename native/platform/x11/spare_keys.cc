@@ -1,11 +1,11 @@
 #include "platform/x11/spare_keys.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <limits>
 
 #include "platform/linux/lagging_client.h"
+#include "platform/linux/say_once.h"
 #include "platform/linux/xkb.h"
 #include "platform/x11/input.h"
 #include "platform/x11/keymap.h"
@@ -65,13 +65,12 @@ size_t NextUse(const std::vector<uint32_t>& keysyms, size_t from, uint32_t keysy
 }
 
 void SayUntypable(uint32_t keysym) {
-  static std::atomic<bool> said{false};
-  if (said.exchange(true)) return;
-  std::fprintf(stderr,
-               "korvel-input: no spare keycode is free on this X display for characters "
-               "outside its keyboard layout (the first was keysym 0x%x); texts with such "
-               "characters are refused\n",
-               keysym);
+  static std::once_flag said;
+  char hex[16];
+  std::snprintf(hex, sizeof hex, "0x%x", keysym);
+  korvel_linux::SayOnce(said, std::string("no spare keycode is free on this X display for characters outside its "
+                                          "keyboard layout (the first was keysym ") +
+                                  hex + "); texts with such characters are refused");
 }
 
 // The other level of the keycode `key` is on.

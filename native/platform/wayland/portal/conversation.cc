@@ -165,8 +165,8 @@ void Answered(const Response& response) {
 
 }  // namespace
 
-Reach ReachPortal() {
-  if (!Joined()) return Reach::kUnreachable;
+korvel_linux::Offer ReachPortal() {
+  if (!Joined()) return korvel_linux::Offer::kUnreachable;
   Arguments arguments;
   arguments.strings = {{kDBusString, kRemoteDesktop}, {kDBusString, "version"}};
   DBusMessage* reply =
@@ -174,7 +174,7 @@ Reach ReachPortal() {
   uint32_t version = 0;
   const bool known = reply != nullptr && FirstNumber(reply, version);
   if (reply != nullptr) DBus().dbus_message_unref(reply);
-  return known && version >= 2 ? Reach::kReady : Reach::kWithoutRemoteDesktop;
+  return known && version >= 2 ? korvel_linux::Offer::kOffered : korvel_linux::Offer::kNotOffered;
 }
 
 void AskForConsent() {

@@ -4,13 +4,13 @@
 #ifndef KORVEL_PLATFORM_WAYLAND_PORTAL_CONVERSATION_H_
 #define KORVEL_PLATFORM_WAYLAND_PORTAL_CONVERSATION_H_
 
+#include "platform/linux/backend.h"
+
 namespace korvel_portal {
 
-enum class Reach { kUnreachable, kWithoutRemoteDesktop, kReady };
-
-// Whether the session bus answers and its portal can hand out EIS
-// descriptors (RemoteDesktop version 2 or later).
-Reach ReachPortal();
+// Whether the session bus answers (else kUnreachable) and its portal can
+// hand out EIS descriptors (RemoteDesktop version 2 or later: kOffered).
+korvel_linux::Offer ReachPortal();
 
 enum class Consent { kNone, kAwaited, kGranted };
 

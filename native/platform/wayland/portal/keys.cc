@@ -6,6 +6,7 @@
 
 #include "platform/common/held.h"
 #include "platform/linux/evdev_keys.h"
+#include "platform/linux/say_once.h"
 #include "platform/wayland/portal/eis.h"
 #include "platform/wayland/portal/strokes.h"
 
@@ -53,12 +54,10 @@ std::string Utf8(uint32_t code_point) {
 // host's log shows why.
 void SayMissing(uint32_t code_point) {
   static std::once_flag said;
-  std::call_once(said, [code_point] {
-    std::fprintf(stderr,
-                 "korvel-input: the keyboard layout of this Wayland session has no key for U+%04X \"%s\"; "
-                 "texts with characters it lacks are refused (said once).\n",
-                 code_point, Utf8(code_point).c_str());
-  });
+  char hex[16];
+  std::snprintf(hex, sizeof hex, "U+%04X", code_point);
+  korvel_linux::SayOnce(said, std::string("the keyboard layout of this Wayland session has no key for ") + hex + " \"" +
+                                  Utf8(code_point) + "\"; texts with characters it lacks are refused (said once).");
 }
 
 }  // namespace

@@ -61,15 +61,7 @@ bool InputReady(bool read_now = false) {
 
 korvel_linux::Offer Offered() {
   std::lock_guard<std::mutex> lock(mutex);
-  switch (ReachPortal()) {
-    case Reach::kReady:
-      return korvel_linux::Offer::kOffered;
-    case Reach::kWithoutRemoteDesktop:
-      return korvel_linux::Offer::kNotOffered;
-    case Reach::kUnreachable:
-      break;
-  }
-  return korvel_linux::Offer::kUnreachable;
+  return ReachPortal();
 }
 
 bool Ask() {

@@ -210,30 +210,30 @@ constexpr RegistryListener kRegistryListener = {GlobalEvent, GlobalRemoveEvent};
 
 }  // namespace
 
-Reach Connect() {
+korvel_linux::Offer Connect() {
   if (connection.display != nullptr) {
     return connection.pointer_manager != nullptr && connection.keyboard_manager != nullptr && connection.seat != nullptr
-               ? Reach::kReady
-               : Reach::kWithoutManagers;
+               ? korvel_linux::Offer::kOffered
+               : korvel_linux::Offer::kNotOffered;
   }
   const korvel_wayland::WaylandLibrary& wayland = Wayland();
-  if (!wayland.complete) return Reach::kUnreachable;
+  if (!wayland.complete) return korvel_linux::Offer::kUnreachable;
   connection.display = wayland.wl_display_connect(nullptr);
-  if (connection.display == nullptr) return Reach::kUnreachable;
+  if (connection.display == nullptr) return korvel_linux::Offer::kUnreachable;
   // wl_display.get_registry
   connection.registry = Create(connection.display, 1, wayland.registry, 1, {korvel_wayland::NewObject()});
   if (connection.registry == nullptr) {
     Disconnect();
-    return Reach::kUnreachable;
+    return korvel_linux::Offer::kUnreachable;
   }
   Listen(connection.registry, kRegistryListener, nullptr);
   // The globals, then what the new objects tell at once (seat
   // capabilities, output places), then the seat keyboard's keymap.
   for (int i = 0; i < 3; ++i) {
-    if (!RoundTrip()) return Reach::kUnreachable;
+    if (!RoundTrip()) return korvel_linux::Offer::kUnreachable;
   }
-  const Reach reach = Connect();
-  if (reach != Reach::kReady) Disconnect();
+  const korvel_linux::Offer reach = Connect();
+  if (reach != korvel_linux::Offer::kOffered) Disconnect();
   return reach;
 }
 

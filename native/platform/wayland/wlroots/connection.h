@@ -11,6 +11,7 @@
 
 #include "platform/common/displays.h"
 #include "platform/events.h"
+#include "platform/linux/backend.h"
 #include "platform/linux/xkb.h"
 #include "platform/wayland/client.h"
 
@@ -58,11 +59,10 @@ extern Connection connection;
 // type) we never take it for the person's.
 extern const char kOurKeymapMark[];
 
-enum class Reach { kUnreachable, kWithoutManagers, kReady };
-
-// Connects (two round trips at most) unless connected; kReady when the
-// compositor offers both virtual input managers and a seat.
-Reach Connect();
+// Connects (two round trips at most) unless connected; kOffered when the
+// compositor offers both virtual input managers and a seat, kNotOffered
+// when it lacks one.
+korvel_linux::Offer Connect();
 // What Disconnect does first, while the connection still stands: our
 // devices (pointer.cc, keyboard.cc) go, so the compositor lets go of what
 // they held.

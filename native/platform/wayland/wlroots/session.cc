@@ -28,7 +28,7 @@ void DropDevices() {
 // which takes in what the compositor has told us since the last one.
 bool DevicesReady() {
   static const bool hooked = (SetBeforeDisconnect(DropDevices), true);
-  if (!hooked || Connect() != Reach::kReady) return false;
+  if (!hooked || Connect() != korvel_linux::Offer::kOffered) return false;
   const bool fresh = !HasPointer() || !HasKeyboard();
   if (!PointerReady() || !KeyboardReady()) {
     Disconnect();
@@ -43,15 +43,7 @@ bool DevicesReady() {
 
 korvel_linux::Offer Offered() {
   std::lock_guard<std::mutex> lock(mutex);
-  switch (Connect()) {
-    case Reach::kReady:
-      return korvel_linux::Offer::kOffered;
-    case Reach::kWithoutManagers:
-      return korvel_linux::Offer::kNotOffered;
-    case Reach::kUnreachable:
-      break;
-  }
-  return korvel_linux::Offer::kUnreachable;
+  return Connect();
 }
 
 bool Trusted() {
@@ -73,7 +65,7 @@ CGRect MainDisplayBounds() {
 // The outputs need the connection only: listing them makes no devices.
 std::vector<korvel_platform::Display> DisplayList() {
   std::lock_guard<std::mutex> lock(mutex);
-  if (Connect() == Reach::kUnreachable || !TakeInEvents()) return {};
+  if (Connect() == korvel_linux::Offer::kUnreachable || !TakeInEvents()) return {};
   return Outputs();
 }
 
