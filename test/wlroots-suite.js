@@ -228,6 +228,14 @@ function wlrootsTests({ root, unavailable = false } = {}) {
         // The main output first, then the other: its surface's own points.
         assert.deepEqual(await reached(main, null, { x: 0, y: 0, width: 1000, height: 600 }),
           [[0, 0], [999, 0], [999, 599], [0, 599], [499.5, 299.5]]);
+        // The pointer onto the other output first: its first move there makes
+        // the pointer span the layout, a new virtual pointer, whose first
+        // motion sway may drop on a loaded machine (seen once in CI).
+        const entered = beside.mark();
+        await until(async () => {
+          await send({ type: 'move', x: 0.5, y: 0.5, display: 'HEADLESS-1' });
+          return beside.since(entered).some((line) => line.startsWith('motion 399.5 299.5'));
+        }, 10000, 'the pointer on the other output');
         assert.deepEqual(await reached(beside, 'HEADLESS-1', { x: 0, y: 0, width: 800, height: 600 }),
           [[0, 0], [799, 0], [799, 599], [0, 599], [399.5, 299.5]]);
         assert.deepEqual(await reached(main, null, { x: 0, y: 0, width: 1000, height: 600 }),
