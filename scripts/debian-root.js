@@ -67,4 +67,14 @@ function runInRoot(root, binds, command, options = {}) {
   return privileged('unshare', ['--mount', '--propagation', 'private', 'sh', '-c', script], options);
 }
 
-module.exports = { available, ensureRoot, runInRoot };
+// The root `make()` answers, or why it cannot be made (the mirror down,
+// no mmdebstrap): { root, unavailable }, for a suite to skip, saying why.
+function rootOrReason(what, make) {
+  try {
+    return { root: make(), unavailable: false };
+  } catch (error) {
+    return { root: undefined, unavailable: `${what}'s root could not be made: ${error.message}` };
+  }
+}
+
+module.exports = { available, ensureRoot, runInRoot, rootOrReason };

@@ -31,4 +31,17 @@ const starter = (desktop) => ({ monitors = ['1280x720'] } = {}) =>
 const startGnome = starter(GNOME);
 const startCurrentGnome = starter(CURRENT_GNOME);
 
-module.exports = { skip, startGnome, startCurrentGnome, seatPerson, storeGrant, copyIn, CURRENT_GNOME };
+// What the portal suite asks of either GNOME: other monitors, and the
+// logical size of the one at the origin. mutter lays the monitors out on
+// its own: the size of the one at the origin, as it tells.
+const GNOME_CASES = {
+  monitorCases: [{ monitors: ['800x600', '1280x720'] }],
+  monitorCount: ({ monitors }) => monitors.length,
+  async mainSize(person) {
+    const monitors = (await person.tell('layout')).split(' ').slice(1).map((monitor) => monitor.split(',').map(Number));
+    if (monitors.length !== 2) throw new Error(`two monitors were asked for, mutter has ${monitors.length}`);
+    return monitors.find(([x, y]) => x === 0 && y === 0).slice(2);
+  },
+};
+
+module.exports = { skip, startGnome, startCurrentGnome, seatPerson, storeGrant, copyIn, CURRENT_GNOME, GNOME_CASES };

@@ -60,4 +60,12 @@ const starter = (desktop) => ({ size = '1280x720', scales = [1], layouts = ['us'
 const startKde = starter(KDE);
 const startCurrentKde = starter(CURRENT_KDE);
 
-module.exports = { skip, startKde, startCurrentKde, seatPerson, storeGrant, copyIn, CURRENT_KDE };
+// What the portal suite asks of either KDE: one size of output at other
+// scales, KWin's logical size being that over the scale.
+const KDE_CASES = {
+  monitorCases: [{ scales: [1, 1] }, { size: '1920x1080', scales: [1.5] }, { size: '1920x1080', scales: [2] }, { size: '1920x1080', scales: [1, 2] }],
+  mainSize: async (person, { size = '1280x720', scales }) => size.split('x').map((side) => Number(side) / scales[0]),
+  monitorCount: ({ scales }) => scales.length,
+};
+
+module.exports = { skip, startKde, startCurrentKde, seatPerson, storeGrant, copyIn, CURRENT_KDE, KDE_CASES };

@@ -4,16 +4,13 @@
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const { portalTests, withGrantedDesktop } = require('./portal-suite');
-const { startKde, skip } = require('../support/kde');
+const { startKde, skip, KDE_CASES } = require('../support/kde');
 const { typedText, record, until } = require('../support/desktop');
 const { startGtk } = require('../support/gtk');
 
 portalTests({
+  ...KDE_CASES,
   start: startKde,
-  // One size of output; KWin's logical size is that over the scale.
-  monitorCases: [{ scales: [1, 1] }, { size: '1920x1080', scales: [1.5] }, { size: '1920x1080', scales: [2] }, { size: '1920x1080', scales: [1, 2] }],
-  mainSize: async (person, { size = '1280x720', scales }) => size.split('x').map((side) => Number(side) / scales[0]),
-  monitorCount: ({ scales }) => scales.length,
   gaps: {
     // KWin 6.3 sends an EIS client no modifiers events, and Plasma tells an
     // unprivileged client the lock nowhere else. The README says so.

@@ -3,14 +3,9 @@
 // made once and kept. A root that cannot be made (the mirror down) skips
 // the suite and says why.
 const { currentSwayRoot, swayVersion } = require('../support/sway');
+const { rootOrReason } = require('../scripts/debian-root');
 const { wlrootsTests } = require('./wlroots-suite');
 
-let root;
-let unavailable = false;
-try {
-  root = currentSwayRoot();
-  process.stderr.write(`# the current sway: ${swayVersion(root)}\n`);
-} catch (error) {
-  unavailable = `the current sway's root could not be made: ${error.message}`;
-}
+const { root, unavailable } = rootOrReason('the current sway', currentSwayRoot);
+if (root) process.stderr.write(`# the current sway: ${swayVersion(root)}\n`);
 wlrootsTests({ root, unavailable });
