@@ -37,6 +37,7 @@
       "platform/wayland/wlroots/connection.cc",
       "platform/wayland/wlroots/pointer.cc",
       "platform/wayland/wlroots/keyboard.cc",
+      "platform/wayland/wlroots/input_method.cc",
       "platform/wayland/wlroots/session.cc",
       "platform/wayland/portal/dbus_library.cc",
       "platform/wayland/portal/bus.cc",

@@ -128,9 +128,10 @@ function buildPrograms() {
   run('wayland-scanner', ['client-header', RELATIVE_POINTER, 'relative-pointer-unstable-v1-client-protocol.h']);
   run('wayland-scanner', ['private-code', RELATIVE_POINTER, 'relative-pointer-protocol.c']);
   const fixture = (name) => path.join(__dirname, 'fixtures', name);
-  built = { listener: path.join(dir, 'wl-listener'), person: path.join(dir, 'wl-person') };
+  built = { listener: path.join(dir, 'wl-listener'), person: path.join(dir, 'wl-person'), inputMethod: path.join(dir, 'wl-input-method') };
   run('cc', ['-O2', '-I', dir, '-o', built.listener, fixture('wl-listener.c'), 'xdg-shell-protocol.c', 'relative-pointer-protocol.c', '-lwayland-client', '-lxkbcommon']);
   run('cc', ['-O2', '-o', built.person, fixture('wl-person.c'), '-lwayland-client', '-lxkbcommon']);
+  run('cc', ['-O2', '-Wall', '-Werror', '-o', built.inputMethod, fixture('wl-input-method.c'), '-lwayland-client']);
   return built;
 }
 
@@ -154,6 +155,21 @@ async function startPersonKeyboard(sway, layout) {
   return { stop: () => child.stdin.end() };
 }
 
+// The person's own input method (an IME), holding the seat's one.
+async function startPersonInputMethod(sway) {
+  const child = spawn(buildPrograms().inputMethod, [], { env: programEnv(sway), stdio: ['pipe', 'pipe', 'inherit'] });
+  let out = '';
+  child.stdout.on('data', (chunk) => { out += chunk; });
+  await until(() => out.includes('ready') || child.exitCode !== null, 10000, 'the person\'s input method');
+  if (child.exitCode !== null) throw new Error(`the person's input method did not start: ${out}`);
+  return {
+    async stop() {
+      child.stdin.end();
+      await until(() => child.exitCode !== null || child.signalCode !== null, 10000, 'the input method to end');
+    },
+  };
+}
+
 // Our Wayland client: one full-screen window on the focused output.
 const startListener = (sway, args = []) => listenTo(buildPrograms().listener, args, programEnv(sway), 'the Wayland listener');
 
@@ -170,4 +186,4 @@ function swayVersion(root) {
   return (result.stdout || '').trim();
 }
 
-module.exports = { available, startSway, startListener, startPersonKeyboard, clientEnv, buildPrograms, currentSwayRoot, swayVersion };
+module.exports = { available, startSway, startListener, startPersonKeyboard, startPersonInputMethod, clientEnv, buildPrograms, currentSwayRoot, swayVersion };

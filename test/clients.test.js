@@ -13,7 +13,8 @@ const { spawn, spawnSync } = require('node:child_process');
 const { until, settledIn } = require('../support/desktop');
 const { checkHeldInAClient } = require('./paced-checks');
 
-const { available: swayAvailable, startSway } = require('../support/sway');
+const { available: swayAvailable, startSway, startPersonInputMethod } = require('../support/sway');
+const { MIXED, mixedText, asTyped: asArriving } = require('../support/texts');
 const { available: chromiumAvailable, startChromium } = require('../support/chromium');
 const { available: gtkAvailable, startGtk } = require('../support/gtk');
 
@@ -83,6 +84,48 @@ test('text of every kind arrives exactly in Chromium, and rides only on writing-
   }
 });
 
+// Chromium's Wayland key events carry 16 bits of a character: what lies
+// outside the BMP comes through the input method, which Chromium (as
+// Electron) takes text from with no flag of its own.
+const ASTRAL = [
+  // label, the texts typed (each a command, then silence)
+  ['emoji', ['😀😁😂🤣😃😄😅']],
+  ['ZWJ sequences', ['👨‍👩‍👧‍👦 👩🏽‍💻 🏳️‍🌈 🧑‍🤝‍🧑']],
+  ['skin tones and flags', ['👍🏻👍🏼👍🏽👍🏾👍🏿 🇫🇷🇯🇵']],
+  ['one character a text', [...'😀a🎉𝄞']],
+  ['with a line end and a tab', ['x\ny\tz🎉', 'a\r\nb 😀']],
+  ['mixed, 256 units', [MIXED]],
+  ['mixed, 256 units with a lone surrogate', [mixedText()]],
+];
+
+test('outside the BMP, emoji, ZWJ sequences, skin tones and mixed 256-unit texts arrive exactly in Chromium, through an input method given back after each command', { skip, timeout: 120000 }, async () => {
+  for (const [label, texts] of ASTRAL) {
+    const expected = asArriving(asTyped(texts));
+    const { value } = await typedInChromium(texts, expected);
+    assert.equal(value, expected, label);
+  }
+  // Given back: the person's own input method can start now.
+  const theirs = await startPersonInputMethod(sway);
+  await theirs.stop();
+});
+
+test('with the person\'s own input method on the seat, it keeps the seat and text comes by the keymap into Chromium', { skip, timeout: 120000 }, async () => {
+  const theirs = await startPersonInputMethod(sway);
+  try {
+    for (const [label, texts] of TEXTS) {
+      const expected = asTyped(texts);
+      assert.equal((await typedInChromium(texts, expected)).value, expected, label);
+    }
+    // Ours is refused the seat, and the text still arrives (the character
+    // outside the BMP as Chromium takes such keys: not checked).
+    const { value } = await typedInChromium(['a😀b'], null);
+    assert.match(value, /^a.b$/u);
+    await assert.rejects(startPersonInputMethod(sway), /unavailable/, 'theirs still holds the seat');
+  } finally {
+    await theirs.stop();
+  }
+});
+
 test('in Chromium, held keys at a person\'s pace select, and a held key repeats once over', { skip, timeout: 60000 }, async () => {
   await checkHeldInAClient(send, {
     setText: (text) => chromium.evaluate(`document.getElementById('text').value = ${JSON.stringify(text)}; 0`),
@@ -102,12 +145,24 @@ test('in GTK 3, text arrives exactly, also right after shortcut keys and after a
   const gtk = await startGtk(sway.env);
   try {
     const settledGtk = (expected) => settledIn(() => gtk.text(), expected, 'the GTK view');
-    // GTK takes a keysym's whole code point, astral ones too (Chromium's key
-    // events carry 16 bits of it: the README says so).
-    for (const [label, texts] of [...TEXTS, ['astral', ['🎉 party 😀', '𝄞']]]) {
+    // Through the input method where a text has characters outside the BMP.
+    for (const [label, texts] of [...TEXTS, ...ASTRAL]) {
       await gtk.setText('');
       for (const text of texts) korvel.event({ type: 'text', text });
-      assert.equal(await settledGtk(asTyped(texts)), asTyped(texts), label);
+      const expected = asArriving(asTyped(texts));
+      assert.equal(await settledGtk(expected), expected, label);
+    }
+    // With the person's own input method holding the seat, the same texts
+    // come by the keymap, whose keysyms GTK reads whole.
+    const theirs = await startPersonInputMethod(sway);
+    try {
+      for (const texts of [['🎉 party 😀', '𝄞'], [MIXED]]) {
+        await gtk.setText('');
+        for (const text of texts) korvel.event({ type: 'text', text });
+        assert.equal(await settledGtk(asTyped(texts)), asTyped(texts), 'by the keymap');
+      }
+    } finally {
+      await theirs.stop();
     }
     // A shortcut read against a text keymap does nothing: the text then
     // lands beside the selection instead of over it.

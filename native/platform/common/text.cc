@@ -38,4 +38,24 @@ std::vector<uint32_t> CodePoints(std::u16string_view text, bool after_carriage_r
   return code_points;
 }
 
+std::string Utf8(uint32_t code_point) {
+  std::string text;
+  if (code_point < 0x80) {
+    text += static_cast<char>(code_point);
+  } else if (code_point < 0x800) {
+    text += static_cast<char>(0xc0 | (code_point >> 6));
+    text += static_cast<char>(0x80 | (code_point & 0x3f));
+  } else if (code_point < 0x10000) {
+    text += static_cast<char>(0xe0 | (code_point >> 12));
+    text += static_cast<char>(0x80 | ((code_point >> 6) & 0x3f));
+    text += static_cast<char>(0x80 | (code_point & 0x3f));
+  } else {
+    text += static_cast<char>(0xf0 | (code_point >> 18));
+    text += static_cast<char>(0x80 | ((code_point >> 12) & 0x3f));
+    text += static_cast<char>(0x80 | ((code_point >> 6) & 0x3f));
+    text += static_cast<char>(0x80 | (code_point & 0x3f));
+  }
+  return text;
+}
+
 }  // namespace korvel_platform

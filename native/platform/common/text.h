@@ -4,6 +4,7 @@
 #define KORVEL_PLATFORM_COMMON_TEXT_H_
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -13,6 +14,9 @@ namespace korvel_platform {
 // end (also when the CR ended the previous piece), and control characters
 // other than line ends and tab are left out.
 std::vector<uint32_t> CodePoints(std::u16string_view text, bool after_carriage_return);
+
+// A character as UTF-8, as Wayland strings and D-Bus carry text.
+std::string Utf8(uint32_t code_point);
 
 inline bool IsLineEnd(uint32_t code_point) { return code_point == '\r' || code_point == '\n'; }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/common/held.h"
+#include "platform/common/text.h"
 #include "platform/linux/evdev_keys.h"
 #include "platform/linux/say_once.h"
 #include "platform/wayland/portal/eis.h"
@@ -29,26 +30,6 @@ void HoldModifiers(CGEventFlags flags) {
   });
 }
 
-std::string Utf8(uint32_t code_point) {
-  std::string text;
-  if (code_point < 0x80) {
-    text += static_cast<char>(code_point);
-  } else if (code_point < 0x800) {
-    text += static_cast<char>(0xc0 | (code_point >> 6));
-    text += static_cast<char>(0x80 | (code_point & 0x3f));
-  } else if (code_point < 0x10000) {
-    text += static_cast<char>(0xe0 | (code_point >> 12));
-    text += static_cast<char>(0x80 | ((code_point >> 6) & 0x3f));
-    text += static_cast<char>(0x80 | (code_point & 0x3f));
-  } else {
-    text += static_cast<char>(0xf0 | (code_point >> 18));
-    text += static_cast<char>(0x80 | ((code_point >> 12) & 0x3f));
-    text += static_cast<char>(0x80 | ((code_point >> 6) & 0x3f));
-    text += static_cast<char>(0x80 | (code_point & 0x3f));
-  }
-  return text;
-}
-
 // The keymap decides what can be typed; a text with a character it lacks is
 // refused, and the first such character said once per process so that a
 // host's log shows why.
@@ -57,7 +38,8 @@ void SayMissing(uint32_t code_point) {
   char hex[16];
   std::snprintf(hex, sizeof hex, "U+%04X", code_point);
   korvel_linux::SayOnce(said, std::string("the keyboard layout of this Wayland session has no key for ") + hex + " \"" +
-                                  Utf8(code_point) + "\"; texts with characters it lacks are refused (said once).");
+                                  korvel_platform::Utf8(code_point) +
+                                  "\"; texts with characters it lacks are refused (said once).");
 }
 
 }  // namespace

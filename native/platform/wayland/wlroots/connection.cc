@@ -188,6 +188,8 @@ void GlobalEvent(void*, Proxy* registry, uint32_t name, const char* interface, u
     connection.output_manager_version = std::min(version, 3u);
     connection.output_manager = Bind(registry, name, protocols.output_manager, connection.output_manager_version);
     for (auto& output : connection.outputs) WatchLogicalPlace(*output);
+  } else if (std::strcmp(interface, protocols.input_method_manager->name) == 0) {
+    connection.input_method_manager = Bind(registry, name, protocols.input_method_manager, 1);
   }
 }
 
@@ -254,6 +256,7 @@ void Disconnect() {
   if (connection.pointer_manager != nullptr) {
     Send(connection.pointer_manager, pointer_manager::kDestroy, {});
   }
+  DestroyWithRequest(connection.input_method_manager, input_method_manager::kDestroy);
   Destroy(connection.output_manager);
   Destroy(connection.pointer_manager);
   Destroy(connection.keyboard_manager);

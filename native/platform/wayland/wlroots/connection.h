@@ -44,6 +44,8 @@ struct Connection {
   Proxy* keyboard_manager = nullptr;
   Proxy* output_manager = nullptr;
   uint32_t output_manager_version = 0;
+  // Null where the compositor has no input-method protocol.
+  Proxy* input_method_manager = nullptr;
   std::vector<std::unique_ptr<Output>> outputs;  // in the registry's order
   // The seat's keymap, as the person's own keyboard has it; empty until the
   // seat has told one that is a whole keyboard's layout, not ours.

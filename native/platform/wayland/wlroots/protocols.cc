@@ -7,12 +7,14 @@ using korvel_wayland::Message;
 using korvel_wayland::Wayland;
 
 struct Tables {
-  Interface pointer_manager{}, pointer{}, keyboard_manager{}, keyboard{}, output_manager{}, output{};
+  Interface pointer_manager{}, pointer{}, keyboard_manager{}, keyboard{}, output_manager{}, output{},
+      input_method_manager{}, input_method{};
   // Object and new-id argument types, message by message.
   const Interface* create_pointer[2]{};
   const Interface* create_pointer_with_output[3]{};
   const Interface* create_keyboard[2]{};
   const Interface* get_output[2]{};
+  const Interface* get_input_method[2]{};
   const Interface* none[5]{};
   Message pointer_manager_requests[3]{};
   Message pointer_requests[9]{};
@@ -21,6 +23,9 @@ struct Tables {
   Message output_manager_requests[2]{};
   Message output_requests[1]{};
   Message output_events[5]{};
+  Message input_method_manager_requests[2]{};
+  Message input_method_requests[7]{};
+  Message input_method_events[7]{};
   Protocols protocols{};
 
   Tables() {
@@ -34,6 +39,8 @@ struct Tables {
     create_keyboard[1] = &keyboard;
     get_output[0] = &output;
     get_output[1] = core.output;
+    get_input_method[0] = core.seat;
+    get_input_method[1] = &input_method;
 
     Message* m = pointer_manager_requests;
     m[0] = {"create_virtual_pointer", "?on", create_pointer};
@@ -76,7 +83,31 @@ struct Tables {
     m[4] = {"description", "2s", none};
     output = {"zxdg_output_v1", 3, 1, output_requests, 5, output_events};
 
-    protocols = {&pointer_manager, &pointer, &keyboard_manager, &keyboard, &output_manager, &output};
+    input_method_manager_requests[0] = {"get_input_method", "on", get_input_method};
+    input_method_manager_requests[1] = {"destroy", "", none};
+    input_method_manager = {"zwp_input_method_manager_v2", 1, 2, input_method_manager_requests, 0, nullptr};
+
+    m = input_method_requests;
+    m[0] = {"commit_string", "s", none};
+    m[1] = {"set_preedit_string", "sii", none};
+    m[2] = {"delete_surrounding_text", "uu", none};
+    m[3] = {"commit", "u", none};
+    // Never asked for: the popup's and the grab's interfaces are left out.
+    m[4] = {"get_input_popup_surface", "no", none};
+    m[5] = {"grab_keyboard", "n", none};
+    m[6] = {"destroy", "", none};
+    m = input_method_events;
+    m[0] = {"activate", "", none};
+    m[1] = {"deactivate", "", none};
+    m[2] = {"surrounding_text", "suu", none};
+    m[3] = {"text_change_cause", "u", none};
+    m[4] = {"content_type", "uu", none};
+    m[5] = {"done", "", none};
+    m[6] = {"unavailable", "", none};
+    input_method = {"zwp_input_method_v2", 1, 7, input_method_requests, 7, input_method_events};
+
+    protocols = {&pointer_manager, &pointer, &keyboard_manager,     &keyboard,
+                 &output_manager,  &output,  &input_method_manager, &input_method};
   }
 };
 

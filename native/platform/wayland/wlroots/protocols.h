@@ -1,4 +1,4 @@
-// The wlroots input protocols and xdg-output, described for libwayland from
+// The wlroots input protocols, the input-method protocol and xdg-output, described for libwayland from
 // their published interfaces: request and event names in wire order, with
 // their argument types.
 #ifndef KORVEL_PLATFORM_WAYLAND_WLROOTS_PROTOCOLS_H_
@@ -11,12 +11,14 @@ namespace korvel_wlroots {
 using korvel_wayland::Interface;
 
 struct Protocols {
-  const Interface* pointer_manager;   // zwlr_virtual_pointer_manager_v1
-  const Interface* pointer;           // zwlr_virtual_pointer_v1
-  const Interface* keyboard_manager;  // zwp_virtual_keyboard_manager_v1
-  const Interface* keyboard;          // zwp_virtual_keyboard_v1
-  const Interface* output_manager;    // zxdg_output_manager_v1
-  const Interface* output;            // zxdg_output_v1
+  const Interface* pointer_manager;       // zwlr_virtual_pointer_manager_v1
+  const Interface* pointer;               // zwlr_virtual_pointer_v1
+  const Interface* keyboard_manager;      // zwp_virtual_keyboard_manager_v1
+  const Interface* keyboard;              // zwp_virtual_keyboard_v1
+  const Interface* output_manager;        // zxdg_output_manager_v1
+  const Interface* output;                // zxdg_output_v1
+  const Interface* input_method_manager;  // zwp_input_method_manager_v2
+  const Interface* input_method;          // zwp_input_method_v2
 };
 
 // Needs libwayland loaded (the core interfaces they refer to).
@@ -54,6 +56,15 @@ constexpr uint32_t kGetOutput = 1;
 namespace output {
 constexpr uint32_t kDestroy = 0;
 }  // namespace output
+namespace input_method_manager {
+constexpr uint32_t kGetInputMethod = 0;
+constexpr uint32_t kDestroy = 1;
+}  // namespace input_method_manager
+namespace input_method {
+constexpr uint32_t kCommitString = 0;
+constexpr uint32_t kCommit = 3;
+constexpr uint32_t kDestroy = 6;
+}  // namespace input_method
 
 }  // namespace korvel_wlroots
 

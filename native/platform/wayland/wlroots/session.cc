@@ -6,20 +6,30 @@
 #include "platform/linux/backend.h"
 #include "platform/route.h"
 #include "platform/wayland/wlroots/connection.h"
+#include "platform/wayland/wlroots/input_method.h"
 #include "platform/wayland/wlroots/keyboard.h"
 #include "platform/wayland/wlroots/pointer.h"
 
 namespace korvel_wlroots {
 namespace {
 
+// A text the input method was opened for is committed through it whole:
+// line ends and tabs too, as characters (as a Mac's text event carries
+// them), since a client may handle a key after text committed later.
+void Type(const std::vector<uint32_t>& code_points) {
+  if (InputMethodActive()) return CommitText(code_points);
+  TypeText(code_points);
+}
+
 std::mutex mutex;
 korvel_platform::Pace reads(korvel_platform::kReadSeconds);
 korvel_platform::Route route({MovePointer, MovePointerBy, PressButton, Scroll, PressKey,
-                              korvel_platform::LiftByReleasing<PressKey>, TypeText},
+                              korvel_platform::LiftByReleasing<PressKey>, Type},
                              korvel_platform::Repeats::kHosts);
 
 // Our devices go before the connection does.
 void DropDevices() {
+  CloseInputMethod();
   DropPointer();
   DropKeyboard();
 }
@@ -75,10 +85,21 @@ void PlayEvent(const __CGEvent& event) {
   route.Play(event);
 }
 
-// The command's requests in one write.
+// Any text keeps every character through the keymap but those outside
+// the BMP, which need the input method where the client takes text input:
+// it is taken for this command only.
+bool PrepareText(const std::vector<uint32_t>& code_points) {
+  std::lock_guard<std::mutex> lock(mutex);
+  if (WantsInputMethod(code_points) && DevicesReady()) OpenInputMethod();
+  return true;
+}
+
+// The command's requests in one write, the input method given back in it.
 void Deliver() {
   std::lock_guard<std::mutex> lock(mutex);
-  if (connection.display != nullptr) Flush();
+  if (connection.display == nullptr) return;
+  CloseInputMethod();
+  Flush();
 }
 
 void Teardown() {
@@ -99,7 +120,8 @@ namespace korvel_linux {
 const Backend& WlrootsBackend() {
   static const Backend backend = {"wlroots", korvel_wlroots::Offered, korvel_wlroots::Trusted, korvel_wlroots::Trusted,
                                   korvel_wlroots::MainDisplayBounds, korvel_wlroots::DisplayList,
-                                  korvel_wlroots::PlayEvent, korvel_wlroots::Deliver, nullptr, korvel_wlroots::Teardown,
+                                  korvel_wlroots::PlayEvent, korvel_wlroots::Deliver, korvel_wlroots::PrepareText,
+                                  korvel_wlroots::Teardown,
                                   // sway lets go of a gone virtual keyboard's keys, not of its pointer's buttons.
                                   false};
   return backend;
