@@ -8,7 +8,8 @@ const os = require('node:os');
 const fs = require('node:fs');
 const { spawn, spawnSync } = require('node:child_process');
 const { until, parse, typedText } = require('../support/desktop');
-const { available, startSway, startListener } = require('../support/sway');
+const { available, startSway, startListener, startPersonInputMethod } = require('../support/sway');
+const { available: gtkAvailable, startGtk } = require('../support/gtk');
 
 const W = 1280;
 const H = 720;
@@ -110,6 +111,12 @@ async function measure(sway) {
   // What arrives, on a listener that shows every key.
   const listener = await startListener(sway);
   try {
+    // Once the new window has the keyboard, and the tries have all arrived.
+    await until(() => {
+      korvel.event({ type: 'text', text: 'x' });
+      return listener.lines.some((line) => line.startsWith('key '));
+    }, 10000, 'the listener to have the keyboard');
+    await new Promise((resolve) => setTimeout(resolve, 500));
     console.log('');
     console.log('characters that arrived wrong, of 256 units sent');
     for (const [label, text] of [['ASCII', ASCII], ['mixed', MIXED], ['CJK', CJK]]) {
@@ -126,6 +133,51 @@ async function measure(sway) {
     }
   } finally {
     listener.stop();
+  }
+  await inputMethodRows(sway, korvel);
+}
+
+// Texts with characters outside the BMP into a client with text input (a
+// GTK 3 view): committed through the input method, beside the same texts on
+// the keymap (the person's own input method holds the seat). Calls per
+// second until the view holds them all.
+async function inputMethodRows(sway, korvel) {
+  if (!gtkAvailable) {
+    console.log('input-method rows skipped: python3-gi with GTK 3 is needed');
+    return;
+  }
+  const gtk = await startGtk(sway.env);
+  try {
+    // Fewer long ones: on the keymap each is hundreds of key events, and a
+    // GTK that falls behind a longer burst is dropped by sway.
+    const texts = [['emoji, 14 units', '😀😁😂🤣😃😄😅', 50], ['mixed text, 256', MIXED, 5]];
+    const rate = async (text, count) => {
+      await gtk.setText('');
+      // A click on the view, as a person's: the keyboard's focus may have
+      // moved, and the input method is asked again.
+      korvel.event({ type: 'click', x: 0.5, y: 0.5 });
+      const started = process.hrtime.bigint();
+      for (let i = 0; i < count; i += 1) korvel.event({ type: 'text', text });
+      const expected = text.repeat(count);
+      await until(async () => (await gtk.text()).length >= expected.length, 60000, 'the GTK view to hold the texts');
+      const seconds = Number(process.hrtime.bigint() - started) / 1e9;
+      return { calls: count / seconds, exact: (await gtk.text()) === expected };
+    };
+    const through = [];
+    for (const [, text, count] of texts) through.push(await rate(text, count));
+    const theirs = await startPersonInputMethod(sway);
+    const keymap = [];
+    try {
+      for (const [, text, count] of texts) keymap.push(await rate(text, count));
+    } finally {
+      await theirs.stop();
+    }
+    console.log('');
+    printTable('text outside the BMP into a GTK 3 view, until it has arrived; calls per second (higher is better)',
+      ['text', 'input method', 'keymap', 'input method/keymap'],
+      texts.map(([label], i) => [`${label}${through[i].exact && keymap[i].exact ? '' : ' (not exact)'}`, through[i].calls, keymap[i].calls, through[i].calls / keymap[i].calls]));
+  } finally {
+    await gtk.stop();
   }
 }
 

@@ -80,6 +80,8 @@ bool OpenInputMethod() {
   return false;
 }
 
+void FocusMayHaveMoved() { declined_at = -kDeclinedSeconds; }
+
 bool InputMethodActive() { return ours.proxy != nullptr && ours.active && !ours.unavailable; }
 
 void CommitText(const std::vector<uint32_t>& code_points) {

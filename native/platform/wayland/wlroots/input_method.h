@@ -17,9 +17,10 @@ namespace korvel_wlroots {
 // within a millisecond).
 constexpr double kTextInputSeconds = 0.1;
 // After a client without text input (or the person's own input method)
-// declined, texts go by the keymap for this long without asking again: a
-// burst of texts into such a client waits once.
-constexpr double kDeclinedSeconds = 2;
+// declined, texts go by the keymap for this long without asking again (a
+// burst of texts into such a client waits once), unless a click or a key
+// of ours may have moved the keyboard's focus meanwhile.
+constexpr double kDeclinedSeconds = 1;
 
 // Whether a text has characters that only the input method brings whole.
 bool WantsInputMethod(const std::vector<uint32_t>& code_points);
@@ -30,6 +31,10 @@ bool WantsInputMethod(const std::vector<uint32_t>& code_points);
 // client has no text input enabled in time (then not asked again for
 // kDeclinedSeconds).
 bool OpenInputMethod();
+
+// A click or a key may have given the keyboard's focus to a client that
+// takes text input: the next text asks again.
+void FocusMayHaveMoved();
 
 // Taken, and the focused client's text input still enabled.
 bool InputMethodActive();

@@ -21,9 +21,19 @@ void Type(const std::vector<uint32_t>& code_points) {
   TypeText(code_points);
 }
 
+// A press of a button or a key may move the keyboard's focus.
+void Press(korvel_platform::Button button, bool down) {
+  if (down) FocusMayHaveMoved();
+  PressButton(button, down);
+}
+void Key(uint16_t mac_code, bool down, CGEventFlags flags) {
+  if (down) FocusMayHaveMoved();
+  PressKey(mac_code, down, flags);
+}
+
 std::mutex mutex;
 korvel_platform::Pace reads(korvel_platform::kReadSeconds);
-korvel_platform::Route route({MovePointer, MovePointerBy, PressButton, Scroll, PressKey,
+korvel_platform::Route route({MovePointer, MovePointerBy, Press, Scroll, Key,
                               korvel_platform::LiftByReleasing<PressKey>, Type},
                              korvel_platform::Repeats::kHosts);
 
