@@ -2,7 +2,7 @@
 # What building, running and testing the module needs on Debian or Ubuntu:
 # a compiler, the XCB headers, an X server without a screen (Xvfb), sway with
 # the Wayland and xkbcommon headers for the test clients of the wlroots route,
-# a GTK 3 text view (python3-gi), a terminal (foot) and a second virtual
+# a GTK 3 text view (python3-gi), terminals (foot, xterm) and a second virtual
 # keyboard (wtype) as real clients there, xdotool as the latency benchmark's
 # baseline, mmdebstrap for the Debian 11 root
 # that the portable Linux binary is built in, and, on x86-64 hosts only
@@ -14,7 +14,7 @@ packages=(
   libxcb1-dev libxcb-xtest0-dev libxcb-randr0-dev libxcb-xkb-dev libxcb-xinput-dev libx11-dev
   xvfb xauth x11-xserver-utils x11-xkb-utils
   sway libwayland-dev libxkbcommon-dev wayland-protocols xkb-data
-  python3-gi gir1.2-gtk-3.0 wtype foot
+  python3-gi gir1.2-gtk-3.0 wtype foot xterm
   xdotool
   valgrind
   mmdebstrap debian-archive-keyring

@@ -10,6 +10,7 @@ const { spawn } = require('node:child_process');
 const { available, sleep, until, settledIn, startServer, startListener, typedText, record, client } = require('../support/desktop');
 const { available: gtkAvailable, startGtk } = require('../support/gtk');
 const { available: chromiumAvailable, startChromium } = require('../support/chromium');
+const { available: xtermAvailable, startXterm } = require('../support/xterm');
 const { checkHeldInAClient } = require('./paced-checks');
 
 const ROOT = path.join(__dirname, '..');
@@ -89,83 +90,116 @@ test('in a GTK 3 text view on X11, held keys at a person\'s pace select, and a h
   }
 });
 
-test('in Chromium on X11, 256 distinct CJK characters arrive exactly, text after text and after a typer killed mid-text, and the keys lent to them are given back', { skip: skip || (!chromiumAvailable && 'Chromium is not installed'), timeout: 240000 }, async () => {
-  const keymap = server.run('xmodmap', ['-pke']);
-  const person = client(server.env);
-  const send = through(person);
-  // Without a window manager, a click gives the window the keyboard.
-  const chromium = await startChromium(server.env, { platform: 'x11', focus: async () => { await send({ type: 'click', x: 0.5, y: 0.5 }); await sleep(300); } });
-  const value = () => chromium.evaluate("document.getElementById('text').value");
-  const typedInChromium = async (typer) => {
-    await chromium.evaluate("document.getElementById('text').value = ''; 0");
-    const started = Date.now();
-    await through(typer)({ type: 'text', text: CJK });
-    const took = Date.now() - started;
-    // Chromium copies, pastes or navigates on some keys whatever they
-    // carry: a character lent one of them goes missing, or the page does.
-    const typed = await settledIn(value, CJK, 'the text area');
-    const wrong = [...CJK].filter((character, i) => [...(typed || '')][i] !== character).length;
-    assert.equal(typed, CJK, `${wrong} of 256 characters wrong or missing, ${[...(typed || '')].length} arrived`);
-    return took;
-  };
-  try {
-    const times = [];
-    for (let run = 0; run < 3; run += 1) times.push(await typedInChromium(person));
-    console.log(`# 256 distinct CJK characters in Chromium on X11: ${times.join(', ')} ms a text`);
-    const killed = client(server.env);
-    assert.equal(await killed.send('prepare'), 'prepare true');
-    killed.child.stdin.write(`${JSON.stringify({ type: 'text', text: CJK })}\n`);
-    await sleep(400);
-    killed.child.kill('SIGKILL');
-    await stopped(killed.child);
-    await typedInChromium(person);
-    assert.equal(await person.close(), 0);
-  } finally {
-    person.child.kill();
-    await chromium.stop();
-  }
-  // Every key lent or claimed carries what it did before (the killed
-  // typer's through its record, put right by the next process to look).
-  const next = client(server.env);
-  assert.equal(await next.send('prepare'), 'prepare true');
-  assert.equal(await next.close(), 0);
-  assert.equal(server.run('xmodmap', ['-pke']), keymap);
-});
-
-test('a person typing Cyrillic, Greek and accented letters on a US layout, a character a command every 80 ms: one wait a script, none over 150 ms, every character exact in Chromium', { skip: skip || (!chromiumAvailable && 'Chromium is not installed'), timeout: 240000 }, async () => {
-  const person = client(server.env);
-  const send = through(person);
-  const chromium = await startChromium(server.env, { platform: 'x11', focus: async () => { await send({ type: 'click', x: 0.5, y: 0.5 }); await sleep(300); } });
-  try {
-    // Connected and the keymap read: what is timed is the typing.
-    await send({ type: 'text', text: 'a' });
-    const scripts = {
-      Cyrillic: 'Съешь же ещё этих мягких французских булок, да выпей чаю. ЁЖИК',
-      Greek: 'Ξεσκεπάζω την ψυχοφθόρα βδελυγμία. ΦΩΣ',
-      accented: 'àéîõüçñøåæ ÀÉÎÕÜÇÑØÅÆ ÿþßð',
+// The clients a person types into, each as a text box: `clear()` empties
+// it, `end()` finishes what was typed (xterm's line goes to its file at a
+// line end), `value()` is what it holds.
+const X11_CLIENTS = [
+  ['Chromium', chromiumAvailable, async (send) => {
+    // Without a window manager, a click gives the window the keyboard.
+    const chromium = await startChromium(server.env, { platform: 'x11', focus: async () => { await send({ type: 'click', x: 0.5, y: 0.5 }); await sleep(300); } });
+    return {
+      clear: () => chromium.evaluate("document.getElementById('text').value = ''; 0"),
+      end: async () => {},
+      value: () => chromium.evaluate("document.getElementById('text').value"),
+      stop: () => chromium.stop(),
     };
-    for (const [script, sentence] of Object.entries(scripts)) {
-      const characters = Array.from({ length: 200 }, (_, i) => [...sentence][i % [...sentence].length]);
-      await chromium.evaluate("document.getElementById('text').value = ''; 0");
+  }],
+  ['xterm', xtermAvailable, async (send) => {
+    const xterm = await startXterm(server.env, { focus: async () => { await send({ type: 'click', x: 0.1, y: 0.1 }); await send({ type: 'text', text: 'ready\n' }); await sleep(300); } });
+    let mark = 0;
+    return {
+      // A line end first: what a killed typer left on the line goes with it.
+      async clear() {
+        await send({ type: 'text', text: '\n' });
+        await until(() => xterm.typed().endsWith('\n'), 10000, 'xterm\'s line');
+        mark = xterm.typed().length;
+      },
+      end: () => send({ type: 'text', text: '\n' }),
+      value: () => xterm.typed().slice(mark).replace(/\n$/, ''),
+      stop: () => xterm.stop(),
+    };
+  }],
+];
+
+for (const [name, clientAvailable, startClient] of X11_CLIENTS) {
+  test(`in ${name} on X11, 256 distinct CJK characters arrive exactly, text after text and after a typer killed mid-text, and the keys lent to them are given back`, { skip: skip || (!clientAvailable && `${name} is not installed`), timeout: 240000 }, async () => {
+    const keymap = server.run('xmodmap', ['-pke']);
+    const person = client(server.env);
+    const send = through(person);
+    const box = await startClient(send);
+    const typedIn = async (typer) => {
+      await box.clear();
+      const started = Date.now();
+      await through(typer)({ type: 'text', text: CJK });
+      const took = Date.now() - started;
+      await box.end();
+      // Chromium copies, pastes or navigates on some keys whatever they
+      // carry: a character lent one of them goes missing, or the page does.
+      const typed = await settledIn(box.value, CJK, `the text in ${name}`);
+      const wrong = [...CJK].filter((character, i) => [...(typed || '')][i] !== character).length;
+      assert.equal(typed, CJK, `${wrong} of 256 characters wrong or missing, ${[...(typed || '')].length} arrived`);
+      return took;
+    };
+    try {
       const times = [];
-      for (const character of characters) {
-        const started = process.hrtime.bigint();
-        await send({ type: 'text', text: character });
-        times.push(Number(process.hrtime.bigint() - started) / 1e6);
-        await sleep(80);
-      }
-      const waits = times.filter((ms) => ms > 50);
-      assert.ok(waits.length <= 1, `${script}: ${waits.length} calls waited (${waits.map((ms) => ms.toFixed(0)).join(', ')} ms)`);
-      assert.ok(Math.max(...times) <= 150, `${script}: the longest call took ${Math.max(...times).toFixed(0)} ms`);
-      const expected = characters.join('');
-      assert.equal(await settledIn(() => chromium.evaluate("document.getElementById('text').value"), expected, 'the text area'), expected, script);
+      for (let run = 0; run < 3; run += 1) times.push(await typedIn(person));
+      console.log(`# 256 distinct CJK characters in ${name} on X11: ${times.join(', ')} ms a text`);
+      const killed = client(server.env);
+      assert.equal(await killed.send('prepare'), 'prepare true');
+      killed.child.stdin.write(`${JSON.stringify({ type: 'text', text: CJK })}\n`);
+      await sleep(400);
+      killed.child.kill('SIGKILL');
+      await stopped(killed.child);
+      await typedIn(person);
+      assert.equal(await person.close(), 0);
+    } finally {
+      person.child.kill();
+      await box.stop();
     }
-    assert.equal(await person.close(), 0);
-  } finally {
-    person.child.kill();
-    await chromium.stop();
-  }
-});
+    // Every key lent or claimed carries what it did before (the killed
+    // typer's through its record, put right by the next process to look).
+    const next = client(server.env);
+    assert.equal(await next.send('prepare'), 'prepare true');
+    assert.equal(await next.close(), 0);
+    assert.equal(server.run('xmodmap', ['-pke']), keymap);
+  });
+
+  test(`a person typing Cyrillic, Greek and accented letters on a US layout into ${name}, a character a command every 80 ms: one wait a script, none over 150 ms, every character exact`, { skip: skip || (!clientAvailable && `${name} is not installed`), timeout: 240000 }, async () => {
+    const person = client(server.env);
+    const send = through(person);
+    const box = await startClient(send);
+    try {
+      // Connected and the keymap read: what is timed is the typing.
+      await send({ type: 'text', text: 'a' });
+      const scripts = {
+        Cyrillic: 'Съешь же ещё этих мягких французских булок, да выпей чаю. ЁЖИК',
+        Greek: 'Ξεσκεπάζω την ψυχοφθόρα βδελυγμία. ΦΩΣ',
+        accented: 'àéîõüçñøåæ ÀÉÎÕÜÇÑØÅÆ ÿþßð',
+      };
+      for (const [script, sentence] of Object.entries(scripts)) {
+        const characters = Array.from({ length: 200 }, (_, i) => [...sentence][i % [...sentence].length]);
+        await box.clear();
+        const times = [];
+        for (const character of characters) {
+          const started = process.hrtime.bigint();
+          await send({ type: 'text', text: character });
+          times.push(Number(process.hrtime.bigint() - started) / 1e6);
+          await sleep(80);
+        }
+        await box.end();
+        const waits = times.filter((ms) => ms > 50);
+        assert.ok(waits.length <= 1, `${script}: ${waits.length} calls waited (${waits.map((ms) => ms.toFixed(0)).join(', ')} ms)`);
+        assert.ok(Math.max(...times) <= 150, `${script}: the longest call took ${Math.max(...times).toFixed(0)} ms`);
+        const expected = characters.join('');
+        assert.equal(await settledIn(box.value, expected, `the text in ${name}`), expected, script);
+      }
+      assert.equal(await person.close(), 0);
+    } finally {
+      person.child.kill();
+      await box.stop();
+    }
+  });
+}
 
 test('a killed typer leaves nothing held, Caps Lock as it was, and its spare keys to the next', { skip, timeout: 120000 }, async () => {
   const listener = await startListener(server);
