@@ -51,6 +51,7 @@
       "platform/wayland/portal/session.cc",
       "platform/x11/library.cc",
       "platform/x11/connection.cc",
+      "platform/x11/per_connection.cc",
       "platform/x11/bounds.cc",
       "platform/x11/keymap.cc",
       "platform/x11/input.cc",

@@ -30,15 +30,59 @@ function available() {
   return spawnSync('mmdebstrap', ['--version'], { encoding: 'utf8' }).status === 0;
 }
 
+// Test files running side by side may want the same root at once: one
+// makes it while the others wait (up to this long). A maker that died
+// leaves its pid behind, and the next one takes over.
+const MAKING_LIMIT_MS = 20 * 60 * 1000;
+
+function sleepMs(ms) {
+  Atomics.wait(new Int32Array(new SharedArrayBuffer(4)), 0, 0, ms);
+}
+
+function alive(pid) {
+  try {
+    process.kill(pid, 0);
+    return true;
+  } catch (error) {
+    return error.code === 'EPERM';
+  }
+}
+
+// Runs `make()` holding the lock for `dir`, unless another maker held it
+// until `ready()` said the root was there.
+function asTheOneMaker(dir, ready, make) {
+  const lock = `${dir}.making`;
+  const deadline = Date.now() + MAKING_LIMIT_MS;
+  privileged('mkdir', ['-p', ROOTS]);
+  while (privileged('mkdir', [lock]).status !== 0) {
+    if (ready()) return;
+    const owner = Number((privileged('cat', [path.join(lock, 'pid')]).stdout || '').trim());
+    if (owner > 0 && !alive(owner)) privileged('rm', ['-rf', lock]);
+    else if (Date.now() > deadline) throw new Error(`another process has been making ${dir} for too long (${lock})`);
+    else sleepMs(2000);
+  }
+  try {
+    privileged('sh', ['-c', 'echo "$1" > "$2/pid"', 'sh', String(process.pid), lock]);
+    if (!ready()) make();
+  } finally {
+    privileged('rm', ['-rf', lock]);
+  }
+}
+
 // The root for `suite` with `packages`, made now unless it is already there.
 function ensureRoot(name, suite, packages) {
   const dir = path.join(ROOTS, name);
   const recipe = JSON.stringify({ suite, packages: [...packages].sort() });
   const stamp = path.join(dir, '.korvel-recipe');
-  if (fs.existsSync(stamp) && fs.readFileSync(stamp, 'utf8') === recipe) return dir;
+  const ready = () => fs.existsSync(stamp) && fs.readFileSync(stamp, 'utf8') === recipe;
+  if (ready()) return dir;
   if (!available()) throw new Error(`mmdebstrap is needed to make the ${suite} root (apt-get install mmdebstrap)`);
+  asTheOneMaker(dir, ready, () => makeRoot(dir, suite, packages, recipe));
+  return dir;
+}
+
+function makeRoot(dir, suite, packages, recipe) {
   const fresh = `${dir}.new`;
-  privileged('mkdir', ['-p', ROOTS]);
   privileged('rm', ['-rf', fresh, dir]);
   const made = MIRRORS.some(({ url, options }) => {
     process.stderr.write(`making the Debian ${suite} root in ${dir} from ${url}\n`);
@@ -50,7 +94,6 @@ function ensureRoot(name, suite, packages) {
   if (!made) throw new Error(`mmdebstrap could not make the ${suite} root from ${MIRRORS.map(({ url }) => url).join(' or ')}`);
   const written = privileged('sh', ['-c', 'printf %s "$1" > "$2/.korvel-recipe" && mv "$2" "$3"', 'sh', recipe, fresh, dir]);
   if (written.status !== 0) throw new Error(`the ${suite} root could not be kept: ${written.stderr}`);
-  return dir;
 }
 
 // Runs `command` inside `root` with each of `binds` (host folders) mounted at

@@ -1,5 +1,6 @@
 'use strict';
-// Runs the recorder's test files under valgrind memcheck, one process each,
+// Runs the recorder's test files (test/recorder, or the files named) under
+// valgrind memcheck, one process each,
 // and fails on any invalid access or leak whose stack passes through the
 // module (node's own allocations at exit are not ours to judge).
 const { spawnSync } = require('node:child_process');
@@ -7,18 +8,20 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 
-const ROOT = path.join(__dirname, '..');
-const FILES = process.argv.slice(2).length ? process.argv.slice(2) : ['spine', 'pointer', 'displays', 'keyboard', 'held', 'moveby', 'mac-hardware', 'fuzz', 'workers'];
-const OURS = /korvel|native\/(input|pointer|keyboard|platform)\/|native\/held\.cc/;
+const { testsOf } = require('./tiers');
+
+const FILES = process.argv.slice(2).length ? process.argv.slice(2).map((file) => path.resolve(file)) : testsOf('recorder');
+const OURS = /korvel|native\/(input|pointer|keyboard|platform)\/|native\/held_record\.cc/;
 
 let problems = 0;
 let failedFiles = 0;
-for (const name of FILES) {
+for (const file of FILES) {
+  const name = path.basename(file, '.test.js');
   const log = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'korvel-memcheck-')), 'log');
   const started = Date.now();
   const result = spawnSync('valgrind', [
     '--tool=memcheck', '--leak-check=full', '--show-leak-kinds=definite,indirect', '--num-callers=40',
-    `--log-file=${log}`, process.execPath, path.join(ROOT, 'test', `${name}.test.js`),
+    `--log-file=${log}`, process.execPath, file,
   ], { encoding: 'utf8', env: { ...process.env, KORVEL_FUZZ_COUNT: '1500' }, maxBuffer: 64 * 1024 * 1024 });
   if (result.error) {
     console.log(`memcheck: valgrind is not available (${result.error.message})`);

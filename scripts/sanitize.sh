@@ -1,12 +1,19 @@
 #!/usr/bin/env bash
-# Builds both modules with AddressSanitizer and UndefinedBehaviorSanitizer,
-# runs the whole test suite with the sanitizer runtimes preloaded into node,
-# then builds the ordinary modules again.
+# Builds both modules with AddressSanitizer and UndefinedBehaviorSanitizer
+# and runs the whole test suite with the sanitizer runtimes preloaded into
+# node, in a copy of the tree: the ordinary build in native/build, and any
+# run of the tests beside this one, go on undisturbed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+copy="$(mktemp -d)"
+trap 'rm -rf "$copy"' EXIT
+tar --exclude=./node_modules --exclude=./native/build --exclude=./prebuilds --exclude=./bench/.peers \
+  --exclude=./bench/floor/build -cf - . | tar -xf - -C "$copy"
+ln -s "$PWD/node_modules" "$copy/node_modules"
+cd "$copy"
+
 flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer -g"
-trap 'node bin/korvel-input-build.js >/dev/null' EXIT
 CFLAGS="$flags" CXXFLAGS="$flags" LDFLAGS="-fsanitize=address,undefined" node bin/korvel-input-build.js >/dev/null
 
 # Node itself does not free everything at exit: leaks are valgrind's job

@@ -175,9 +175,11 @@ const startListener = (sway, args = []) => listenTo(buildPrograms().listener, ar
 
 // sway as users run it now: Debian testing's (1.12, on wlroots 0.20 when
 // this was written), in a root made once and kept. Answers the root, or
-// throws why it cannot be made.
+// throws why it cannot be made. It carries the wlr and input-method
+// protocols' XML too (in the Rust crates that ship them), which the
+// protocol test checks our tables against.
 function currentSwayRoot() {
-  return ensureRoot('testing-sway', 'testing', ['sway']);
+  return ensureRoot('testing-sway', 'testing', ['sway', 'librust-wayland-protocols-misc-dev', 'librust-wayland-protocols-wlr-dev']);
 }
 
 // The version of the sway `root` has (this machine's without one).

@@ -4,7 +4,6 @@
 #include "handler.h"
 #include "held_record.h"
 #include "pointer/coordinates.h"
-#include "pointer/displays.h"
 #include "pointer/mouse.h"
 #include "pointer/pointer.h"
 
@@ -28,10 +27,8 @@ bool MouseDown(const Napi::Object& command) {
   CGMouseButton button;
   if (!NamedProperty(command, "button", kButtons, button)) return false;
   const double now = CFAbsoluteTimeGetCurrent();
-  CGRect bounds;
-  if (!TargetBounds(command, bounds)) return false;
-  const CGPoint at = Point(command, "x", "y", bounds);
-  if (ReadsFailed(command)) return false;
+  CGPoint at;
+  if (!LandingPoint(command, at)) return false;
   if (HoldsButton(button)) return Refuse(kHeldAlready, "button");
   if (!Reaches(&at)) return false;
   // Triple and further clicks are made of presses.
@@ -45,10 +42,8 @@ bool MouseUp(const Napi::Object& command) {
   if (!Coordinates(command, "x", "y")) return false;
   CGMouseButton button;
   if (!NamedProperty(command, "button", kButtons, button)) return false;
-  CGRect bounds;
-  if (!TargetBounds(command, bounds)) return false;
-  const CGPoint at = Point(command, "x", "y", bounds);
-  if (ReadsFailed(command)) return false;
+  CGPoint at;
+  if (!LandingPoint(command, at)) return false;
   int count = 1;
   if (!NoteButtonUp(button, count)) return Refuse(kNotHeld, "button");
   Mouse(UpType(button), at, button, count);

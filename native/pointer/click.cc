@@ -5,7 +5,6 @@
 
 #include "handler.h"
 #include "pointer/coordinates.h"
-#include "pointer/displays.h"
 #include "pointer/mouse.h"
 #include "pointer/pointer.h"
 
@@ -67,10 +66,8 @@ bool Click(const Napi::Object& command) {
   if (!Coordinates(command, "x", "y")) return false;
   const bool right = IsRightButton(command);
   const double now = CFAbsoluteTimeGetCurrent();
-  CGRect bounds;
-  if (!TargetBounds(command, bounds)) return false;
-  const CGPoint at = Point(command, "x", "y", bounds);
-  if (ReadsFailed(command) || !Reaches(&at)) return false;
+  CGPoint at;
+  if (!LandingPoint(command, at) || !Reaches(&at)) return false;
   const int count = ClickState(now, at);
   if (right) {
     Mouse(kCGEventRightMouseDown, at, kCGMouseButtonRight, count);

@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "handler.h"
 #include "input/refusal.h"
+#include "pointer/displays.h"
 
 namespace korvel {
 namespace {
@@ -36,6 +38,14 @@ CGPoint Point(const Napi::Object& command, const char* horizontal, const char* v
   const double last_x = bounds.size.width - 1;
   const double last_y = bounds.size.height - 1;
   return CGPoint{std::fma(fx, last_x, bounds.origin.x), std::fma(fy, last_y, bounds.origin.y)};
+}
+
+bool LandingPoint(const Napi::Object& command, CGPoint& at, CGPoint* end) {
+  CGRect bounds;
+  if (!TargetBounds(command, bounds)) return false;
+  at = Point(command, "x", "y", bounds);
+  if (end != nullptr) *end = Point(command, "x2", "y2", bounds);
+  return !ReadsFailed(command);
 }
 
 }  // namespace korvel

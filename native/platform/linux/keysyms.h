@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace korvel_platform {
+namespace korvel_linux {
 
 constexpr uint32_t kReturnKeysym = 0xff0d;
 constexpr uint32_t kTabKeysym = 0xff09;
@@ -16,6 +16,6 @@ inline uint32_t KeysymFor(uint32_t code_point) {
   return latin1 ? code_point : 0x01000000 | code_point;
 }
 
-}  // namespace korvel_platform
+}  // namespace korvel_linux
 
 #endif  // KORVEL_PLATFORM_LINUX_KEYSYMS_H_

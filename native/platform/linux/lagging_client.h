@@ -7,7 +7,7 @@
 #ifndef KORVEL_PLATFORM_LINUX_LAGGING_CLIENT_H_
 #define KORVEL_PLATFORM_LINUX_LAGGING_CLIENT_H_
 
-namespace korvel_platform {
+namespace korvel_linux {
 
 class LaggingClient {
  public:
@@ -23,6 +23,6 @@ class LaggingClient {
 // Returns at `moment` (monotonic seconds), at once when it has passed.
 void SleepUntil(double moment);
 
-}  // namespace korvel_platform
+}  // namespace korvel_linux
 
 #endif  // KORVEL_PLATFORM_LINUX_LAGGING_CLIENT_H_

@@ -7,7 +7,7 @@
 
 #include <dlfcn.h>
 
-namespace korvel_platform {
+namespace korvel_linux {
 
 // The library by its run-time name (libfoo.so.N); null when missing.
 inline void* OpenLibrary(const char* soname) { return dlopen(soname, RTLD_NOW | RTLD_LOCAL); }
@@ -28,21 +28,21 @@ Library LoadLibrary(const char* soname, const ResolveAll& resolve_all) {
   return library;
 }
 
-}  // namespace korvel_platform
+}  // namespace korvel_linux
 
 // For X-macro lists of calls (result, name, parameters): the pointer a
 // library record holds for one, and its resolution into `library.name`
 // from `handle`, which clears `complete` when it is missing.
 #define KORVEL_CALL_POINTER(result, name, parameters) result(*name) parameters = nullptr;
 #define KORVEL_RESOLVE_CALL(result, name, parameters) \
-  complete = korvel_platform::Resolve(handle, #name, library.name) && complete;
+  complete = korvel_linux::Resolve(handle, #name, library.name) && complete;
 
 // A `Library` record of the calls of the list `CALLS`, loaded from `soname`.
-#define KORVEL_LOAD_LIBRARY(Library, soname, CALLS)                                  \
-  korvel_platform::LoadLibrary<Library>(soname, [](void* handle, Library& library) { \
-    bool complete = true;                                                            \
-    CALLS(KORVEL_RESOLVE_CALL)                                                       \
-    return complete;                                                                 \
+#define KORVEL_LOAD_LIBRARY(Library, soname, CALLS)                               \
+  korvel_linux::LoadLibrary<Library>(soname, [](void* handle, Library& library) { \
+    bool complete = true;                                                         \
+    CALLS(KORVEL_RESOLVE_CALL)                                                    \
+    return complete;                                                              \
   })
 
 #endif  // KORVEL_PLATFORM_LINUX_LIBRARY_H_

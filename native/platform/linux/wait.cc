@@ -7,10 +7,10 @@
 
 #include "platform/common/clock.h"
 
-namespace korvel_platform {
+namespace korvel_linux {
 
 int MillisecondsUntil(double deadline) {
-  const double left = deadline - Now();
+  const double left = deadline - korvel_platform::Now();
   return left <= 0 ? 0 : static_cast<int>(std::ceil(left * 1000));
 }
 
@@ -23,4 +23,4 @@ short WaitUntil(int fd, short events, double deadline) {
   }
 }
 
-}  // namespace korvel_platform
+}  // namespace korvel_linux

@@ -4,7 +4,7 @@
 #ifndef KORVEL_PLATFORM_LINUX_WAIT_H_
 #define KORVEL_PLATFORM_LINUX_WAIT_H_
 
-namespace korvel_platform {
+namespace korvel_linux {
 
 // Milliseconds left until `deadline` (rounded up, so a wait never ends
 // before it), at least 0.
@@ -14,6 +14,6 @@ int MillisecondsUntil(double deadline);
 // none did.
 short WaitUntil(int fd, short events, double deadline);
 
-}  // namespace korvel_platform
+}  // namespace korvel_linux
 
 #endif  // KORVEL_PLATFORM_LINUX_WAIT_H_

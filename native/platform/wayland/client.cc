@@ -8,8 +8,8 @@
 namespace korvel_wayland {
 namespace {
 
-using korvel_platform::OpenLibrary;
-using korvel_platform::Resolve;
+using korvel_linux::OpenLibrary;
+using korvel_linux::Resolve;
 
 WaylandLibrary LoadWayland() {
   WaylandLibrary library;

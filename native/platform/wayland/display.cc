@@ -12,7 +12,7 @@ namespace korvel_wayland {
 namespace {
 
 using korvel_platform::Now;
-using korvel_platform::WaitUntil;
+using korvel_linux::WaitUntil;
 
 // However much a slow compositor keeps reading, one flush gives up after
 // this many times its patience.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/x11/connection.h"
+#include "platform/x11/per_connection.h"
 
 namespace korvel_x11 {
 namespace {
@@ -18,9 +19,12 @@ struct Layout {
   std::vector<korvel_platform::Display> displays;
 };
 
-bool bounds_known = false;
-double bounds_read_at = 0;
-Layout layout;
+struct Seen {
+  bool bounds_known = false;
+  double bounds_read_at = 0;
+  Layout layout;
+};
+PerConnection<Seen> seen;
 
 CGRect Rect(int x, int y, unsigned width, unsigned height) {
   return CGRect{{static_cast<double>(x), static_cast<double>(y)},
@@ -120,17 +124,17 @@ Layout QueryLayout() {
 // Kept between commands, read again as MainDisplay says.
 const Layout& CurrentLayout() {
   const double now = Now();
-  if (!bounds_known || now - bounds_read_at > kBoundsLifetimeSeconds) {
+  if (!seen->bounds_known || now - seen->bounds_read_at > kBoundsLifetimeSeconds) {
     Layout read = QueryLayout();
     if (Server().connection == nullptr) {
-      layout = Layout{};
-      return layout;
+      seen->layout = Layout{};
+      return seen->layout;
     }
-    layout = std::move(read);
-    bounds_known = true;
-    bounds_read_at = now;
+    seen->layout = std::move(read);
+    seen->bounds_known = true;
+    seen->bounds_read_at = now;
   }
-  return layout;
+  return seen->layout;
 }
 
 }  // namespace
@@ -139,12 +143,6 @@ CGRect MainDisplay() { return CurrentLayout().main; }
 
 std::vector<korvel_platform::Display> Displays() { return CurrentLayout().displays; }
 
-void BoundsChanged() { bounds_known = false; }
-
-void ForgetBounds() {
-  bounds_known = false;
-  bounds_read_at = 0;
-  layout = Layout{};
-}
+void BoundsChanged() { seen->bounds_known = false; }
 
 }  // namespace korvel_x11

@@ -21,7 +21,6 @@ std::vector<korvel_platform::Display> Displays();
 
 // RandR told of a change: read the bounds again at the next look.
 void BoundsChanged();
-void ForgetBounds();
 
 }  // namespace korvel_x11
 

@@ -233,7 +233,7 @@ void* AwaitReply(unsigned int sequence) {
     }
     if (xcb.xcb_connection_has_error(c)) return nullptr;
     if (Now() >= deadline) break;
-    if (korvel_platform::WaitUntil(xcb.xcb_get_file_descriptor(c), POLLIN, deadline) != 0) ReadSocket();
+    if (korvel_linux::WaitUntil(xcb.xcb_get_file_descriptor(c), POLLIN, deadline) != 0) ReadSocket();
   }
   // No answer in time: a stalled server. Drop the connection, so nothing
   // more is written to it and the next command connects afresh.

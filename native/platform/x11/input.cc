@@ -9,6 +9,7 @@
 #include "platform/x11/connection.h"
 #include "platform/x11/keyboard_state.h"
 #include "platform/x11/keymap.h"
+#include "platform/x11/per_connection.h"
 
 namespace korvel_x11 {
 namespace {
@@ -17,9 +18,12 @@ constexpr size_t kFakeInputBytes = 36;
 constexpr size_t kLatchLockBytes = 16;
 constexpr size_t kKeyMappingBytes = 16;
 
-Held held;
-// Spare keys are mapped again only once it has handled their last press.
-korvel_platform::LaggingClient clients;
+struct Ours {
+  Held held;
+  // Spare keys are mapped again only once it has handled their last press.
+  korvel_linux::LaggingClient clients;
+};
+PerConnection<Ours> ours;
 
 void FakeInput(uint8_t type, uint8_t detail, xcb_window_t window, int16_t x, int16_t y) {
   if (Server().connection == nullptr) return;
@@ -43,7 +47,7 @@ int16_t Pixel(double coordinate) {
 
 void SendKey(xcb_keycode_t keycode, bool down) {
   FakeInput(down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, keycode, XCB_NONE, 0, 0);
-  if (down) clients.NotePress();
+  if (down) ours->clients.NotePress();
 }
 
 void SendButton(uint8_t button, bool down) {
@@ -52,20 +56,20 @@ void SendButton(uint8_t button, bool down) {
 
 }  // namespace
 
-const Held& HeldNow() { return held; }
-double ClientsDoneAt() { return clients.DoneAt(); }
+const Held& HeldNow() { return ours->held; }
+double ClientsDoneAt() { return ours->clients.DoneAt(); }
 
 void FakeKey(xcb_keycode_t keycode, bool down) {
   if (keycode == 0) return;
   SendKey(keycode, down);
-  held.keys.Note(keycode, down);
-  ++held.version;
+  ours->held.keys.Note(keycode, down);
+  ++ours->held.version;
 }
 
 void FakeButton(uint8_t button, bool down) {
   SendButton(button, down);
-  held.buttons.Note(button, down);
-  ++held.version;
+  ours->held.buttons.Note(button, down);
+  ++ours->held.version;
 }
 
 // XTest moves the pointer within the screen it is on (or by a layout of
@@ -104,7 +108,7 @@ void Tap(xcb_keycode_t keycode) {
 }
 
 void HoldModifiers(CGEventFlags flags) {
-  korvel_platform::MatchModifiers(flags, held.modifiers, [](Modifier modifier, bool down) {
+  korvel_platform::MatchModifiers(flags, ours->held.modifiers, [](Modifier modifier, bool down) {
     FakeKey(CurrentKeymap().modifiers[modifier], down);
     return true;
   });
@@ -125,17 +129,17 @@ void GiveBackKeycode(xcb_keycode_t keycode, uint32_t keysym) {
 }
 
 void UnlockCapsForText() {
-  if (!KeyboardNow().caps_locked || held.caps_owed) return;
-  held.caps_owed = true;
-  ++held.version;
+  if (!KeyboardNow().caps_locked || ours->held.caps_owed) return;
+  ours->held.caps_owed = true;
+  ++ours->held.version;
   LockCaps(false);
 }
 
 void GiveCapsBack() {
-  if (!held.caps_owed) return;
+  if (!ours->held.caps_owed) return;
   LockCaps(true);
-  held.caps_owed = false;
-  ++held.version;
+  ours->held.caps_owed = false;
+  ++ours->held.version;
 }
 
 void ReleaseLeftBehind(const std::vector<uint32_t>& keys, const std::vector<uint32_t>& buttons, bool caps_owed) {
@@ -155,18 +159,11 @@ void ReleaseLeftBehind(const std::vector<uint32_t>& keys, const std::vector<uint
 }
 
 void ReleaseEverything() {
-  held.keys.ReleaseAll([](uint32_t keycode) { SendKey(static_cast<xcb_keycode_t>(keycode), false); });
-  held.buttons.ReleaseAll([](uint32_t button) { SendButton(static_cast<uint8_t>(button), false); });
-  held.modifiers = {};
-  ++held.version;
+  ours->held.keys.ReleaseAll([](uint32_t keycode) { SendKey(static_cast<xcb_keycode_t>(keycode), false); });
+  ours->held.buttons.ReleaseAll([](uint32_t button) { SendButton(static_cast<uint8_t>(button), false); });
+  ours->held.modifiers = {};
+  ++ours->held.version;
   GiveCapsBack();
-}
-
-void ForgetHeld() {
-  const unsigned version = held.version;
-  held = Held();
-  held.version = version + 1;
-  clients = korvel_platform::LaggingClient();
 }
 
 }  // namespace korvel_x11

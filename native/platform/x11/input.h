@@ -58,9 +58,6 @@ void ReleaseLeftBehind(const std::vector<uint32_t>& keys, const std::vector<uint
 // Lets go of every key and button we hold, and gives Caps Lock back.
 void ReleaseEverything();
 
-// The connection is gone, and what we held with it.
-void ForgetHeld();
-
 }  // namespace korvel_x11
 
 #endif  // KORVEL_PLATFORM_X11_INPUT_H_

@@ -23,7 +23,6 @@ void TakeStateNotification(uint8_t group, uint8_t locked_mods, uint16_t sequence
 // We asked for Caps Lock so by request `sequence`: the state is ours now,
 // and notifications sent before the server handled it tell an older one.
 void NoteCapsRequest(bool locked, uint16_t sequence);
-void ForgetKeyboardState();
 
 }  // namespace korvel_x11
 

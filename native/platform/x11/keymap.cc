@@ -8,6 +8,7 @@
 #include "key_table.h"
 #include "platform/linux/xkb.h"
 #include "platform/x11/connection.h"
+#include "platform/x11/per_connection.h"
 
 namespace korvel_x11 {
 namespace {
@@ -203,12 +204,15 @@ Keymap LoadKeymap(bool with_xkb, const std::vector<xcb_keycode_t>& ours) {
 
 namespace {
 
-Keymap current;
-bool stale = true;
+struct Read {
+  Keymap current;
+  bool stale = true;
+};
+PerConnection<Read> loaded;
 
 }  // namespace
 
-const Keymap& CurrentKeymap() { return current; }
+const Keymap& CurrentKeymap() { return loaded->current; }
 
 bool KeycodeCarriesOnly(xcb_keycode_t keycode, uint32_t unshifted, uint32_t shifted) {
   const XcbLibrary& xcb = Xcb();
@@ -224,18 +228,13 @@ bool KeycodeCarriesOnly(xcb_keycode_t keycode, uint32_t unshifted, uint32_t shif
   std::free(reply);
   return same;
 }
-bool KeymapStale() { return stale; }
+bool KeymapStale() { return loaded->stale; }
 
 void SetCurrentKeymap(Keymap keymap) {
-  current = std::move(keymap);
-  stale = false;
+  loaded->current = std::move(keymap);
+  loaded->stale = false;
 }
 
-void KeymapChanged() { stale = true; }
-
-void ForgetKeymap() {
-  current = Keymap();
-  stale = true;
-}
+void KeymapChanged() { loaded->stale = true; }
 
 }  // namespace korvel_x11

@@ -51,7 +51,7 @@ struct Keymap {
   std::vector<Lendable> lendable;
 };
 
-using korvel_platform::KeysymFor;
+using korvel_linux::KeysymFor;
 
 // Reads the keyboard of the connected server (a few round trips). The
 // keycodes in `ours` carry characters we mapped: they count as spare.
@@ -67,7 +67,6 @@ bool KeycodeCarriesOnly(xcb_keycode_t keycode, uint32_t unshifted, uint32_t shif
 bool KeymapStale();
 void SetCurrentKeymap(Keymap keymap);
 void KeymapChanged();
-void ForgetKeymap();
 
 }  // namespace korvel_x11
 

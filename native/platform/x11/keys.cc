@@ -11,6 +11,7 @@
 #include "platform/x11/input.h"
 #include "platform/x11/keyboard_state.h"
 #include "platform/x11/keymap.h"
+#include "platform/x11/per_connection.h"
 #include "platform/x11/spare_keys.h"
 
 namespace korvel_x11 {
@@ -121,15 +122,18 @@ std::vector<uint32_t> NeighbourKeysyms(const std::vector<uint32_t>& code_points,
 // it its pieces have typed: each piece maps keys looking ahead over the whole
 // rest, so that a key is not given to a character of this piece while a
 // later piece still needs it.
-std::vector<uint32_t> text_keysyms;
-size_t text_length = 0;
-size_t text_typed = 0;
+struct Text {
+  std::vector<uint32_t> keysyms;
+  size_t length = 0;
+  size_t typed = 0;
+};
+PerConnection<Text> text;
 
 void StartText(std::vector<uint32_t> spare_keysyms, const std::vector<uint32_t>& code_points, size_t group) {
-  text_length = spare_keysyms.size();
-  text_typed = 0;
-  text_keysyms = std::move(spare_keysyms);
-  for (const uint32_t keysym : NeighbourKeysyms(code_points, group)) text_keysyms.push_back(keysym);
+  text->length = spare_keysyms.size();
+  text->typed = 0;
+  text->keysyms = std::move(spare_keysyms);
+  for (const uint32_t keysym : NeighbourKeysyms(code_points, group)) text->keysyms.push_back(keysym);
 }
 
 // What the piece is to look ahead over, from its first character on: the
@@ -141,11 +145,12 @@ struct Ahead {
 };
 
 Ahead RestOfText(const std::vector<uint32_t>& piece, const std::vector<uint32_t>& code_points, size_t group) {
-  const bool continues = text_typed + piece.size() <= text_length &&
-                         std::equal(piece.begin(), piece.end(), text_keysyms.begin() + text_typed);
+  const bool continues = text->typed + piece.size() <= text->length &&
+                         std::equal(piece.begin(), piece.end(), text->keysyms.begin() + text->typed);
   if (!continues) StartText(piece, code_points, group);
-  Ahead ahead{std::vector<uint32_t>(text_keysyms.begin() + text_typed, text_keysyms.end()), text_length - text_typed};
-  text_typed += piece.size();
+  Ahead ahead{std::vector<uint32_t>(text->keysyms.begin() + text->typed, text->keysyms.end()),
+              text->length - text->typed};
+  text->typed += piece.size();
   return ahead;
 }
 
@@ -164,7 +169,7 @@ bool KeysForText(const std::vector<uint32_t>& code_points) {
   StartText(spare_keysyms, code_points, group);
   const size_t first_spare = FirstSpare(spare_keysyms);
   // Mapping the first maps the rest with it, as many as there are keys.
-  return first_spare == spare_keysyms.size() || SpareKeyFor(text_keysyms, first_spare, text_length) != nullptr;
+  return first_spare == spare_keysyms.size() || SpareKeyFor(text->keysyms, first_spare, text->length) != nullptr;
 }
 
 void TypeText(const std::vector<uint32_t>& code_points) {

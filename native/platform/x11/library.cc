@@ -5,8 +5,8 @@
 namespace korvel_x11 {
 namespace {
 
-using korvel_platform::OpenLibrary;
-using korvel_platform::Resolve;
+using korvel_linux::OpenLibrary;
+using korvel_linux::Resolve;
 
 #define KORVEL_XCB_RESOLVE(name) KORVEL_RESOLVE_CALL(, name, )
 

@@ -9,6 +9,7 @@
 #include "platform/x11/connection.h"
 #include "platform/x11/input.h"
 #include "platform/x11/keymap.h"
+#include "platform/x11/per_connection.h"
 #include "platform/x11/spare_keys.h"
 
 namespace korvel_x11 {
@@ -22,16 +23,19 @@ constexpr uint32_t kLongestProperty = 4096;  // in 32-bit units
 
 // Our part of the display-wide record: our window, which lives exactly as
 // long as we are connected, and the root window properties of the record.
-xcb_window_t owner = 0;
-xcb_atom_t owners_atom = 0;
-xcb_atom_t record_atom = 0;
-std::vector<uint32_t> recorded;  // what the record says now
-// The versions of what we hold that it says, and whether it was never
-// written under this name.
-unsigned recorded_held = 0;
-unsigned recorded_spare = 0;
-bool record_unwritten = true;
-bool others_hold_spare_keys = false;  // as the last look at the record saw
+struct Ownership {
+  xcb_window_t window = 0;
+  xcb_atom_t owners_atom = 0;
+  xcb_atom_t record_atom = 0;
+  std::vector<uint32_t> recorded;  // what the record says now
+  // The versions of what we hold that it says, and whether it was never
+  // written under this name.
+  unsigned recorded_held = 0;
+  unsigned recorded_spare = 0;
+  bool record_unwritten = true;
+  bool others_hold_spare_keys = false;  // as the last look at the record saw
+};
+PerConnection<Ownership> ownership;
 
 struct Record {
   bool caps_cleared = false;
@@ -201,15 +205,15 @@ std::vector<xcb_keycode_t> LendableKeys(const std::vector<uint32_t>& taken) {
 void Survey(size_t wanted, void (*adopt)(const std::vector<xcb_keycode_t>&), xcb_atom_t joining_as = 0) {
   const XcbLibrary& xcb = Xcb();
   xcb.xcb_grab_server(Server().connection);
-  std::vector<uint32_t> owners = PropertyOf(AskProperty(owners_atom));
-  owners.erase(std::remove(owners.begin(), owners.end(), owner), owners.end());
+  std::vector<uint32_t> owners = PropertyOf(AskProperty(ownership->owners_atom));
+  owners.erase(std::remove(owners.begin(), owners.end(), ownership->window), owners.end());
   std::vector<xcb_intern_atom_cookie_t> atom_cookies;
   std::vector<xcb_get_property_cookie_t> alive_cookies;
   for (const uint32_t owner : owners) {
     atom_cookies.push_back(AskAtom(RecordName(owner)));
     // Our mark on the window: a window of another client that came to have
     // the same number does not count.
-    alive_cookies.push_back(AskProperty(owners_atom, owner));
+    alive_cookies.push_back(AskProperty(ownership->owners_atom, owner));
   }
   std::vector<xcb_atom_t> atoms;
   std::vector<bool> alive;
@@ -227,17 +231,17 @@ void Survey(size_t wanted, void (*adopt)(const std::vector<xcb_keycode_t>&), xcb
     if (Decode(PropertyOf(AskProperty(joining_as)), predecessor)) Repair(predecessor, freed);
     if (Server().connection == nullptr) return;
     // From now on the record under this name is ours.
-    record_atom = joining_as;
-    record_unwritten = true;
+    ownership->record_atom = joining_as;
+    ownership->record_unwritten = true;
   }
-  std::vector<uint32_t> live_owners{owner};
-  others_hold_spare_keys = false;
+  std::vector<uint32_t> live_owners{ownership->window};
+  ownership->others_hold_spare_keys = false;
   for (size_t i = 0; i < owners.size() && Server().connection != nullptr; ++i) {
     Record record;
     const bool known = Decode(PropertyOf(record_cookies[i]), record);
     if (alive[i]) {
       live_owners.push_back(owners[i]);
-      others_hold_spare_keys = others_hold_spare_keys || !record.spare.empty();
+      ownership->others_hold_spare_keys = ownership->others_hold_spare_keys || !record.spare.empty();
       taken.insert(taken.end(), record.spare.begin(), record.spare.end());
     } else {
       if (known) Repair(record, freed);
@@ -246,7 +250,7 @@ void Survey(size_t wanted, void (*adopt)(const std::vector<xcb_keycode_t>&), xcb
     }
   }
   if (Server().connection == nullptr) return;
-  WriteProperty(owners_atom, XCB_ATOM_WINDOW, live_owners);
+  WriteProperty(ownership->owners_atom, XCB_ATOM_WINDOW, live_owners);
 
   if (wanted > 0) {
     std::vector<xcb_keycode_t> free_keys = freed;
@@ -278,62 +282,54 @@ void Survey(size_t wanted, void (*adopt)(const std::vector<xcb_keycode_t>&), xcb
 bool JoinDisplay() {
   const XcbLibrary& xcb = Xcb();
   xcb_connection_t* c = Server().connection;
-  owner = xcb.xcb_generate_id(c);
-  xcb.xcb_create_window(c, 0, owner, Server().root, -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT,
-                        0, nullptr);
+  ownership->window = xcb.xcb_generate_id(c);
+  xcb.xcb_create_window(c, 0, ownership->window, Server().root, -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                        XCB_COPY_FROM_PARENT, 0, nullptr);
   const xcb_intern_atom_cookie_t owners = AskAtom(kOwnersName);
-  const xcb_intern_atom_cookie_t record = AskAtom(RecordName(owner));
-  owners_atom = AtomOf(owners);
+  const xcb_intern_atom_cookie_t record = AskAtom(RecordName(ownership->window));
+  ownership->owners_atom = AtomOf(owners);
   if (Server().connection == nullptr) return false;
   const xcb_atom_t joined_as = AtomOf(record);
-  if (Server().connection == nullptr || owners_atom == 0 || joined_as == 0) {
+  if (Server().connection == nullptr || ownership->owners_atom == 0 || joined_as == 0) {
     return false;
   }
   // Marks the window as ours for the liveness check of other processes.
-  const uint32_t mark = owner;
+  const uint32_t mark = ownership->window;
   Queue(28);
-  xcb.xcb_change_property(c, XCB_PROP_MODE_REPLACE, owner, owners_atom, XCB_ATOM_WINDOW, 32, 1, &mark);
+  xcb.xcb_change_property(c, XCB_PROP_MODE_REPLACE, ownership->window, ownership->owners_atom, XCB_ATOM_WINDOW, 32, 1,
+                          &mark);
   Survey(0, nullptr, joined_as);
   return Server().connection != nullptr;
 }
 
-bool JoinedDisplay() { return owner != 0; }
+bool JoinedDisplay() { return ownership->window != 0; }
 
 void SyncRecord() {
-  if (record_atom == 0) return;
+  if (ownership->record_atom == 0) return;
   const unsigned held = HeldNow().version;
   const unsigned spare = SpareKeysVersion();
-  if (!record_unwritten && held == recorded_held && spare == recorded_spare) return;
-  record_unwritten = false;
-  recorded_held = held;
-  recorded_spare = spare;
+  if (!ownership->record_unwritten && held == ownership->recorded_held && spare == ownership->recorded_spare) return;
+  ownership->record_unwritten = false;
+  ownership->recorded_held = held;
+  ownership->recorded_spare = spare;
   std::vector<uint32_t> now = Encode();
-  if (now == recorded) return;
-  recorded = std::move(now);
-  WriteProperty(record_atom, XCB_ATOM_CARDINAL, recorded);
+  if (now == ownership->recorded) return;
+  ownership->recorded = std::move(now);
+  WriteProperty(ownership->record_atom, XCB_ATOM_CARDINAL, ownership->recorded);
 }
 
 void ClaimSpareKeys(size_t wanted, void (*adopt)(const std::vector<xcb_keycode_t>& claimed)) {
-  if (owner == 0 || wanted == 0) return;
+  if (ownership->window == 0 || wanted == 0) return;
   Survey(wanted, adopt);
 }
 
-bool OthersHoldSpareKeys() { return others_hold_spare_keys; }
+bool OthersHoldSpareKeys() { return ownership->others_hold_spare_keys; }
 
 void LeaveDisplay() {
-  if (record_atom == 0) return;
+  if (ownership->record_atom == 0) return;
   Queue(12);
-  Xcb().xcb_delete_property(Server().connection, Server().root, record_atom);
-  record_atom = 0;
-}
-
-void ForgetOwnership() {
-  owner = 0;
-  owners_atom = 0;
-  record_atom = 0;
-  recorded.clear();
-  record_unwritten = true;
-  others_hold_spare_keys = false;
+  Xcb().xcb_delete_property(Server().connection, Server().root, ownership->record_atom);
+  ownership->record_atom = 0;
 }
 
 }  // namespace korvel_x11

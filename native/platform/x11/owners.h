@@ -38,9 +38,6 @@ bool OthersHoldSpareKeys();
 // Our record is removed (we hold nothing any more).
 void LeaveDisplay();
 
-// The connection is gone, and our window and record with it.
-void ForgetOwnership();
-
 }  // namespace korvel_x11
 
 #endif  // KORVEL_PLATFORM_X11_OWNERS_H_

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "platform/x11/input.h"
+#include "platform/x11/per_connection.h"
 
 namespace korvel_x11 {
 namespace {
@@ -18,8 +19,11 @@ constexpr uint8_t kWheelRight = 7;
 
 // Pixels not yet a whole step, on each axis, kept for the next turn on the
 // same connection.
-int32_t pixels_left_vertical = 0;
-int32_t pixels_left_horizontal = 0;
+struct Wheel {
+  int32_t pixels_left_vertical = 0;
+  int32_t pixels_left_horizontal = 0;
+};
+PerConnection<Wheel> wheel;
 
 uint8_t ButtonNumber(Button button) {
   switch (button) {
@@ -61,16 +65,11 @@ void MovePointer(CGPoint point) { FakeMotion(point); }
 
 void MovePointerBy(int32_t dx, int32_t dy) { FakeRelativeMotion(dx, dy); }
 
-void ForgetWheel() {
-  pixels_left_vertical = 0;
-  pixels_left_horizontal = 0;
-}
-
 void PressButton(Button button, bool down) { FakeButton(ButtonNumber(button), down); }
 
 void Scroll(const korvel_platform::WheelTurn& turn) {
-  Steps(StepsOf(turn.vertical, turn.pixels, pixels_left_vertical), kWheelUp, kWheelDown);
-  Steps(StepsOf(turn.horizontal, turn.pixels, pixels_left_horizontal), kWheelLeft, kWheelRight);
+  Steps(StepsOf(turn.vertical, turn.pixels, wheel->pixels_left_vertical), kWheelUp, kWheelDown);
+  Steps(StepsOf(turn.horizontal, turn.pixels, wheel->pixels_left_horizontal), kWheelLeft, kWheelRight);
 }
 
 }  // namespace korvel_x11

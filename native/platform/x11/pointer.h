@@ -11,8 +11,6 @@ namespace korvel_x11 {
 
 void MovePointer(CGPoint point);
 void MovePointerBy(int32_t dx, int32_t dy);
-// The connection is gone, and the wheel's pixels short of a step with it.
-void ForgetWheel();
 void PressButton(korvel_platform::Button button, bool down);
 void Scroll(const korvel_platform::WheelTurn& turn);
 

@@ -16,6 +16,7 @@
 #include "platform/x11/keys.h"
 #include "platform/x11/notifications.h"
 #include "platform/x11/owners.h"
+#include "platform/x11/per_connection.h"
 #include "platform/x11/pointer.h"
 #include "platform/x11/spare_keys.h"
 
@@ -28,20 +29,9 @@ korvel_platform::Route route({MovePointer, MovePointerBy, PressButton, Scroll, P
                               korvel_platform::LiftByReleasing<PressKey>, TypeText},
                              korvel_platform::Repeats::kHosts);
 
-// Everything learnt through a connection that is gone.
-void ForgetConnection() {
-  ForgetBounds();
-  ForgetKeyboardState();
-  ForgetKeymap();
-  ForgetHeld();
-  ForgetSpareKeys();
-  ForgetOwnership();
-  ForgetWheel();
-}
-
 // Connected, with the keymap read and our record on the display.
 bool ConnectedAndJoined() {
-  static const bool hooked = (SetConnectionHooks({TakeNotification, SyncRecord, ForgetConnection}), true);
+  static const bool hooked = (SetConnectionHooks({TakeNotification, SyncRecord, ForgetConnectionState}), true);
   if (!hooked || !Ready()) return false;
   if (!JoinedDisplay()) {
     // A new connection: nothing typed on it yet.

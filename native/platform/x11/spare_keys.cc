@@ -10,6 +10,7 @@
 #include "platform/x11/input.h"
 #include "platform/x11/keymap.h"
 #include "platform/x11/owners.h"
+#include "platform/x11/per_connection.h"
 
 namespace korvel_x11 {
 namespace {
@@ -37,20 +38,23 @@ constexpr size_t kNever = std::numeric_limits<size_t>::max();
 // A key typed on this recently keeps its character against a likely one.
 constexpr double kRecentSeconds = 3;
 
-std::vector<SpareKey> spare;
-unsigned version = 0;
-double spare_used_at = 0;
-double claimed_at = 0;  // when we last asked the display for more
+struct Pool {
+  std::vector<SpareKey> spare;
+  unsigned version = 0;
+  double spare_used_at = 0;
+  double claimed_at = 0;  // when we last asked the display for more
+};
+PerConnection<Pool> pool;
 
 // What was typed goes out before we wait.
 void SleepUntil(double moment) {
   if (moment <= Now()) return;
   Flush();
-  korvel_platform::SleepUntil(moment);
+  korvel_linux::SleepUntil(moment);
 }
 
 SpareKey* Carrying(uint32_t keysym) {
-  for (SpareKey& key : spare) {
+  for (SpareKey& key : pool->spare) {
     if (key.keysym == keysym) return &key;
   }
   return nullptr;
@@ -75,16 +79,16 @@ void SayUntypable(uint32_t keysym) {
 
 // The other level of the keycode `key` is on.
 const SpareKey& Sibling(const SpareKey& key) {
-  const size_t index = static_cast<size_t>(&key - spare.data());
+  const size_t index = static_cast<size_t>(&key - pool->spare.data());
   const size_t other = key.level == 0 ? index + 1 : index - 1;
-  return other < spare.size() && spare[other].keycode == key.keycode ? spare[other] : key;
+  return other < pool->spare.size() && pool->spare[other].keycode == key.keycode ? pool->spare[other] : key;
 }
 
 void Map(SpareKey& key, uint32_t keysym) {
   key.keysym = keysym;
   // The record says what is on each of our keycodes: it goes out with the
   // mapping, in the same write, even where queueing the mapping flushes.
-  ++version;
+  ++pool->version;
   const SpareKey& sibling = Sibling(key);
   const uint32_t other = &sibling != &key ? sibling.keysym : 0;
   MapKeycode(key.keycode, key.level == 0 ? keysym : other, key.level == 0 ? other : keysym);
@@ -103,12 +107,12 @@ void Adopt(const std::vector<xcb_keycode_t>& claimed) {
                                    [keycode](const Keymap::Lendable& key) { return key.keycode == keycode; });
     SpareKey key{keycode, 0};
     key.lent = lent != lendable.end() ? lent->keysym : 0;
-    spare.push_back(key);
+    pool->spare.push_back(key);
     if (!shift) continue;
     key.level = 1;
-    spare.push_back(key);
+    pool->spare.push_back(key);
   }
-  ++version;
+  ++pool->version;
 }
 
 void Claim(size_t characters) {
@@ -118,11 +122,11 @@ void Claim(size_t characters) {
 
 void GrowPool(size_t needed, size_t usable) {
   if (usable >= needed) return;
-  if (!spare.empty() && Now() - claimed_at < kClaimIntervalSeconds) return;
-  claimed_at = Now();
+  if (!pool->spare.empty() && Now() - pool->claimed_at < kClaimIntervalSeconds) return;
+  pool->claimed_at = Now();
   Claim(needed - usable + kClaimAheadCharacters);
   const double give_up_at = Now() + kWaitForKeySeconds;
-  while (Server().connection != nullptr && spare.empty() && OthersHoldSpareKeys() && Now() < give_up_at) {
+  while (Server().connection != nullptr && pool->spare.empty() && OthersHoldSpareKeys() && Now() < give_up_at) {
     SleepUntil(Now() + kRetrySeconds);
     Claim(needed);
   }
@@ -141,18 +145,19 @@ void MapAhead(const std::vector<uint32_t>& keysyms, size_t at, size_t text_end) 
   const double now = Now();
   const bool likely_ones = std::any_of(needed.begin(), needed.end(),
                                        [&](uint32_t keysym) { return NextUse(keysyms, at, keysym) >= text_end; });
-  const size_t usable = static_cast<size_t>(std::count_if(spare.begin(), spare.end(), [&](const SpareKey& key) {
-    const bool recent = key.keysym != 0 && key.reusable_at > now - kRecentSeconds;
-    return NextUse(keysyms, at, key.keysym) == kNever && key.reusable_at <= now && !(likely_ones && recent);
-  }));
+  const size_t usable =
+      static_cast<size_t>(std::count_if(pool->spare.begin(), pool->spare.end(), [&](const SpareKey& key) {
+        const bool recent = key.keysym != 0 && key.reusable_at > now - kRecentSeconds;
+        return NextUse(keysyms, at, key.keysym) == kNever && key.reusable_at <= now && !(likely_ones && recent);
+      }));
   GrowPool(needed.size(), usable);
-  if (Server().connection == nullptr || spare.empty()) return;
+  if (Server().connection == nullptr || pool->spare.empty()) return;
 
   // Keys whose character the text needs no more first, then those needed
   // last; among equals, the one a lagging client is done with soonest, and
   // an unshifted level (one press) before a shifted one.
   std::vector<std::pair<size_t, SpareKey*>> candidates;
-  for (SpareKey& key : spare) candidates.emplace_back(NextUse(keysyms, at, key.keysym), &key);
+  for (SpareKey& key : pool->spare) candidates.emplace_back(NextUse(keysyms, at, key.keysym), &key);
   std::sort(candidates.begin(), candidates.end(), [](const auto& a, const auto& b) {
     if (a.first != b.first) return a.first > b.first;
     if (a.second->reusable_at != b.second->reusable_at) return a.second->reusable_at < b.second->reusable_at;
@@ -210,26 +215,26 @@ bool CapsSwaps(const SpareKey& key) {
 
 void NotePress(SpareKey& key) {
   key.reusable_at = ClientsDoneAt() + kReuseMarginSeconds;
-  spare_used_at = Now();
+  pool->spare_used_at = Now();
 }
 
 void KeepSpareKeys() {
-  for (SpareKey& key : spare) {
+  for (SpareKey& key : pool->spare) {
     if (CurrentKeymap().level_keysyms[key.keycode][key.level] != key.keysym) key.keysym = 0;
   }
 }
 
 void ReleaseIdleSpareKeys() {
-  if (!spare.empty() && Now() - spare_used_at >= kIdleSeconds) ReleaseSpareKeys();
+  if (!pool->spare.empty() && Now() - pool->spare_used_at >= kIdleSeconds) ReleaseSpareKeys();
 }
 
 void ReleaseSpareKeys() {
   double done_at = 0;
-  for (const SpareKey& key : spare) {
+  for (const SpareKey& key : pool->spare) {
     if (key.keysym != 0) done_at = std::max(done_at, key.reusable_at);
   }
   SleepUntil(done_at);
-  for (const SpareKey& key : spare) {
+  for (const SpareKey& key : pool->spare) {
     const bool used = key.keysym != 0 || Sibling(key).keysym != 0;
     if (key.level != 0) continue;
     if (key.lent != 0) {
@@ -238,25 +243,18 @@ void ReleaseSpareKeys() {
       MapKeycode(key.keycode, 0, 0);
     }
   }
-  spare.clear();
-  ++version;
+  pool->spare.clear();
+  ++pool->version;
   Flush();
 }
 
-void ForgetSpareKeys() {
-  spare.clear();
-  ++version;
-  spare_used_at = 0;
-  claimed_at = 0;
-}
-
-const std::vector<SpareKey>& OurSpareKeys() { return spare; }
-unsigned SpareKeysVersion() { return version; }
+const std::vector<SpareKey>& OurSpareKeys() { return pool->spare; }
+unsigned SpareKeysVersion() { return pool->version; }
 
 bool OnlyOurSpareKeys(unsigned first, unsigned count) {
   for (unsigned keycode = first; keycode < first + count; ++keycode) {
-    const bool ours =
-        std::any_of(spare.begin(), spare.end(), [keycode](const SpareKey& key) { return key.keycode == keycode; });
+    const bool ours = std::any_of(pool->spare.begin(), pool->spare.end(),
+                                  [keycode](const SpareKey& key) { return key.keycode == keycode; });
     if (!ours) return false;
   }
   return true;

@@ -59,9 +59,6 @@ void KeepSpareKeys();
 void ReleaseIdleSpareKeys();
 void ReleaseSpareKeys();
 
-// The connection is gone, and our keys with it.
-void ForgetSpareKeys();
-
 }  // namespace korvel_x11
 
 #endif  // KORVEL_PLATFORM_X11_SPARE_KEYS_H_

@@ -95,7 +95,7 @@ bool AwaitResponse(const std::string& path, double seconds, Response& response) 
   bool answered = false;
   while (!answered && state.bus != nullptr) {
     if (korvel_platform::Now() >= deadline) break;
-    TakeIn(korvel_platform::MillisecondsUntil(deadline), &response, path, answered);
+    TakeIn(korvel_linux::MillisecondsUntil(deadline), &response, path, answered);
   }
   return answered;
 }

@@ -139,7 +139,7 @@ bool RoomInSocket() {
   if (context.ei == nullptr || context.disconnected) return false;
   const double deadline = korvel_platform::Now() + kRoomSeconds;
   for (;;) {
-    const short ready = korvel_platform::WaitUntil(context.socket, POLLOUT | POLLIN, deadline);
+    const short ready = korvel_linux::WaitUntil(context.socket, POLLOUT | POLLIN, deadline);
     if ((ready & (POLLHUP | POLLERR)) != 0) break;
     if ((ready & POLLOUT) != 0) return true;
     if (ready == 0) break;
@@ -185,7 +185,7 @@ bool OpenEis(int fd) {
     if (context.disconnected) break;
     if (EisReady() && !context.keyboard.keymap.empty()) return true;
     if (korvel_platform::Now() >= deadline) break;
-    korvel_platform::WaitUntil(ei.ei_get_fd(context.ei), POLLIN, deadline);
+    korvel_linux::WaitUntil(ei.ei_get_fd(context.ei), POLLIN, deadline);
   }
   CloseEis();
   return false;

@@ -23,12 +23,7 @@ void Key(uint32_t evdev, bool down) {
   held_keys.Note(evdev, down);
 }
 
-void HoldModifiers(CGEventFlags flags) {
-  korvel_platform::MatchModifiers(flags, held_modifiers, [](korvel_platform::Modifier modifier, bool down) {
-    Key(korvel_platform::EvdevModifierKey(modifier), down);
-    return true;
-  });
-}
+void HoldModifiers(CGEventFlags flags) { korvel_linux::HoldEvdevModifiers(flags, held_modifiers, Key); }
 
 // The keymap decides what can be typed; a text with a character it lacks is
 // refused, and the first such character said once per process so that a
@@ -45,10 +40,7 @@ void SayMissing(uint32_t code_point) {
 }  // namespace
 
 void PressKey(uint16_t mac_code, bool down, CGEventFlags flags) {
-  const uint32_t evdev = korvel_platform::EvdevKeyFor(mac_code);
-  korvel_platform::PressAmidModifiers(down, flags, HoldModifiers, [evdev](bool key_down) {
-    if (evdev != 0) Key(evdev, key_down);
-  });
+  korvel_linux::PressEvdevKey(mac_code, down, flags, HoldModifiers, Key);
 }
 
 void TypeText(const std::vector<uint32_t>& code_points) {
@@ -78,7 +70,7 @@ bool KeymapTypes(const std::vector<uint32_t>& code_points) {
 }
 
 void PressButton(korvel_platform::Button pressed, bool down) {
-  const uint32_t button = korvel_platform::EvdevButton(pressed);
+  const uint32_t button = korvel_linux::EvdevButton(pressed);
   EisButton(button, down);
   held_buttons.Note(button, down);
 }

@@ -153,7 +153,7 @@ void WatchLogicalPlace(Output& output) {
   if (connection.output_manager == nullptr || output.xdg_output != nullptr) return;
   // At the manager's version: the name comes from version 2 on.
   output.xdg_output =
-      Create(connection.output_manager, output_manager::kGetOutput, WlrootsProtocols().output,
+      Create(connection.output_manager, output_manager::kGetXdgOutput, WlrootsProtocols().output,
              connection.output_manager_version, {korvel_wayland::NewObject(), korvel_wayland::Object(output.output)});
   if (output.xdg_output != nullptr) Listen(output.xdg_output, kXdgOutputListener, &output);
 }

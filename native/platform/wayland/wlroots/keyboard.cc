@@ -53,7 +53,7 @@ struct VirtualKeyboard {
   korvel_platform::HeldModifiers held_modifiers{};
 } ours;
 
-korvel_platform::LaggingClient clients;
+korvel_linux::LaggingClient clients;
 
 // Sends a keymap through a memory file, as the protocol has it.
 bool Upload(const std::string& keymap) {
@@ -175,12 +175,7 @@ void PersonKey(uint32_t evdev, bool down) {
   if (changed != 0) SendModifiers();
 }
 
-void HoldModifiers(CGEventFlags flags) {
-  korvel_platform::MatchModifiers(flags, ours.held_modifiers, [](Modifier modifier, bool down) {
-    PersonKey(korvel_platform::EvdevModifierKey(modifier), down);
-    return true;
-  });
-}
+void HoldModifiers(CGEventFlags flags) { korvel_linux::HoldEvdevModifiers(flags, ours.held_modifiers, PersonKey); }
 
 // The keycodes a text's characters go on: those of the writing-system keys
 // alone. Clients such as Chromium take a keycode for its physical key before
@@ -226,15 +221,15 @@ std::string TextKeymap(const std::vector<uint32_t>& slots) {
 }
 
 uint32_t KeysymOf(uint32_t code_point) {
-  if (IsLineEnd(code_point)) return korvel_platform::kReturnKeysym;
-  if (code_point == '\t') return korvel_platform::kTabKeysym;
-  return korvel_platform::KeysymFor(code_point);
+  if (IsLineEnd(code_point)) return korvel_linux::kReturnKeysym;
+  if (code_point == '\t') return korvel_linux::kTabKeysym;
+  return korvel_linux::KeysymFor(code_point);
 }
 
 // Return and Tab mean something else with Shift (Shift+Return is no line
 // end in many chat clients): they go on first levels only.
 bool OnFirstLevelOnly(uint32_t keysym) {
-  return keysym == korvel_platform::kReturnKeysym || keysym == korvel_platform::kTabKeysym;
+  return keysym == korvel_linux::kReturnKeysym || keysym == korvel_linux::kTabKeysym;
 }
 
 size_t SlotOf(const std::vector<uint32_t>& slots, uint32_t keysym) {
@@ -281,7 +276,7 @@ size_t TextKeymapFor(const std::vector<uint32_t>& keysyms, size_t from) {
   // it holds when it handles it: the person's stays until it has.
   if (ours.uploaded == VirtualKeyboard::Uploaded::kPersonKeymap && ours.pressed_on_person_keymap) {
     if (!Flush()) return keysyms.size();
-    korvel_platform::SleepUntil(clients.DoneAt());
+    korvel_linux::SleepUntil(clients.DoneAt());
   }
   ForgetKeyState();
   ours.uploaded = VirtualKeyboard::Uploaded::kNothing;
@@ -317,9 +312,9 @@ size_t TypePart(const std::vector<uint32_t>& keysyms, size_t from) {
 bool KeyboardReady() {
   if (!Xkb().complete) return false;
   if (ours.keyboard == nullptr) {
-    ours.keyboard =
-        korvel_wayland::Create(connection.keyboard_manager, keyboard_manager::kCreate, WlrootsProtocols().keyboard, 1,
-                               {korvel_wayland::Object(connection.seat), korvel_wayland::NewObject()});
+    ours.keyboard = korvel_wayland::Create(connection.keyboard_manager, keyboard_manager::kCreateVirtualKeyboard,
+                                           WlrootsProtocols().keyboard, 1,
+                                           {korvel_wayland::Object(connection.seat), korvel_wayland::NewObject()});
     if (ours.keyboard == nullptr) return false;
   }
   // A key may only follow a keymap.
@@ -327,11 +322,7 @@ bool KeyboardReady() {
 }
 
 void PressKey(uint16_t mac_code, bool down, CGEventFlags flags) {
-  if (!UsePersonKeymap()) return;
-  const uint32_t evdev = korvel_platform::EvdevKeyFor(mac_code);
-  korvel_platform::PressAmidModifiers(down, flags, HoldModifiers, [evdev](bool key_down) {
-    if (evdev != 0) PersonKey(evdev, key_down);
-  });
+  if (UsePersonKeymap()) korvel_linux::PressEvdevKey(mac_code, down, flags, HoldModifiers, PersonKey);
 }
 
 void TypeText(const std::vector<uint32_t>& code_points) {

@@ -89,10 +89,10 @@ bool PointerReady() {
   const Argument seat = korvel_wayland::Object(connection.seat);
   const Argument output = korvel_wayland::Object(wanted);
   const uint32_t version = connection.pointer_manager_version;
-  ours.pointer = version >= 2 ? Create(connection.pointer_manager, pointer_manager::kCreateWithOutput,
+  ours.pointer = version >= 2 ? Create(connection.pointer_manager, pointer_manager::kCreateVirtualPointerWithOutput,
                                        WlrootsProtocols().pointer, version, {seat, output, korvel_wayland::NewObject()})
-                              : Create(connection.pointer_manager, pointer_manager::kCreate, WlrootsProtocols().pointer,
-                                       version, {seat, korvel_wayland::NewObject()});
+                              : Create(connection.pointer_manager, pointer_manager::kCreateVirtualPointer,
+                                       WlrootsProtocols().pointer, version, {seat, korvel_wayland::NewObject()});
   ours.output = wanted;
   return ours.pointer != nullptr;
 }
@@ -123,7 +123,7 @@ void MovePointerBy(int32_t dx, int32_t dy) {
 }
 
 void PressButton(korvel_platform::Button pressed, bool down) {
-  const uint32_t button = korvel_platform::EvdevButton(pressed);
+  const uint32_t button = korvel_linux::EvdevButton(pressed);
   // A button a pointer that is gone pressed (a dead process's, let go of
   // by its watchdog): sway keeps it down for clients and takes its release
   // only from a pointer that pressed it, so this one presses it first.

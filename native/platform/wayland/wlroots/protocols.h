@@ -24,11 +24,11 @@ struct Protocols {
 // Needs libwayland loaded (the core interfaces they refer to).
 const Protocols& WlrootsProtocols();
 
-// Request opcodes.
+// Request opcodes, each named after its request (tested against the XML).
 namespace pointer_manager {
-constexpr uint32_t kCreate = 0;
+constexpr uint32_t kCreateVirtualPointer = 0;
 constexpr uint32_t kDestroy = 1;
-constexpr uint32_t kCreateWithOutput = 2;  // version 2
+constexpr uint32_t kCreateVirtualPointerWithOutput = 2;  // version 2
 }  // namespace pointer_manager
 namespace pointer {
 constexpr uint32_t kMotion = 0;
@@ -41,7 +41,7 @@ constexpr uint32_t kAxisDiscrete = 7;
 constexpr uint32_t kDestroy = 8;
 }  // namespace pointer
 namespace keyboard_manager {
-constexpr uint32_t kCreate = 0;
+constexpr uint32_t kCreateVirtualKeyboard = 0;
 }  // namespace keyboard_manager
 namespace keyboard {
 constexpr uint32_t kKeymap = 0;
@@ -51,7 +51,7 @@ constexpr uint32_t kDestroy = 3;
 }  // namespace keyboard
 namespace output_manager {
 constexpr uint32_t kDestroy = 0;
-constexpr uint32_t kGetOutput = 1;
+constexpr uint32_t kGetXdgOutput = 1;
 }  // namespace output_manager
 namespace output {
 constexpr uint32_t kDestroy = 0;
