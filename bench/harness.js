@@ -51,6 +51,20 @@ function wrongCharacters(expected, actual) {
   return previous[b.length];
 }
 
+// The pointer calls the X11 and wlroots benchmarks time on a display of
+// `width` by `height` pixels, and the sentinel that closes each batch: a
+// move away from the origin and back, which the listener must see.
+function pointerCalls(korvel, width, height) {
+  return {
+    sentinel() {
+      korvel.event({ type: 'move', x: 5 / (width - 1), y: 5 / (height - 1) });
+      korvel.event({ type: 'move', x: 0, y: 0 });
+    },
+    move: (i) => korvel.event({ type: 'move', x: (100 + (i % 2)) / (width - 1), y: 100 / (height - 1) }),
+    moveby: (i) => korvel.event({ type: 'moveby', dx: i % 2 ? -1 : 1, dy: 0 }),
+  };
+}
+
 // The held-input calls every benchmark times, at the fractions `at` of the
 // main display: a key's press and release, a button's, a two-axis wheel.
 function heldInputCalls(korvel, at) {
@@ -67,4 +81,4 @@ function heldInputCalls(korvel, at) {
   };
 }
 
-module.exports = { callsPerSecond, timeBatch, printTable, wrongCharacters, heldInputCalls };
+module.exports = { callsPerSecond, timeBatch, printTable, wrongCharacters, pointerCalls, heldInputCalls };

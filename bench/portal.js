@@ -25,7 +25,7 @@ async function measure(gnome) {
   const person = await seatPerson(gnome);
   const listener = await listenTo(copyIn(gnome, buildPrograms().listener), ['--quiet'], {}, 'the Wayland listener', gnome.launch);
   const floorBinary = path.join(gnome.shared, 'ei_floor');
-  const built = gnome.launch('sh', ['-c', `cc -O2 -o ${floorBinary} ${path.join(__dirname, 'fixtures', 'ei_floor.c')} $(pkg-config --cflags --libs dbus-1 libei-1.0)`], { stdio: ['ignore', 'inherit', 'inherit'] });
+  const built = gnome.launch('sh', ['-c', `cc -O2 -o ${floorBinary} ${path.join(__dirname, '..', 'support', 'fixtures', 'ei_floor.c')} $(pkg-config --cflags --libs dbus-1 libei-1.0)`], { stdio: ['ignore', 'inherit', 'inherit'] });
   await new Promise((resolve) => built.on('exit', resolve));
   if (built.exitCode !== 0) throw new Error('the floor did not build');
   const ourToken = '7d0c1a2b-0000-4000-8000-00000000a001';

@@ -14,7 +14,7 @@ const { available: gtkAvailable, startGtk } = require('../support/gtk');
 const W = 1280;
 const H = 720;
 const { ASCII, MIXED, CJK } = require('../support/texts');
-const { timeBatch, printTable, wrongCharacters, heldInputCalls } = require('./harness');
+const { timeBatch, printTable, wrongCharacters, pointerCalls, heldInputCalls } = require('./harness');
 
 function buildFloor() {
   const binary = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'korvel-wlr-floor-')), 'wlr_floor');
@@ -57,12 +57,7 @@ async function measure(sway) {
   try {
     const origins = () => quiet.lines.filter((line) => line.startsWith('motion 0 0')).length;
     const ours = {
-      sentinel() {
-        korvel.event({ type: 'move', x: 5 / (W - 1), y: 5 / (H - 1) });
-        korvel.event({ type: 'move', x: 0, y: 0 });
-      },
-      move: (i) => korvel.event({ type: 'move', x: (100 + (i % 2)) / (W - 1), y: 100 / (H - 1) }),
-      moveby: (i) => korvel.event({ type: 'moveby', dx: i % 2 ? -1 : 1, dy: 0 }),
+      ...pointerCalls(korvel, W, H),
       key: () => korvel.event({ type: 'key', key: 'a', modifiers: ['shift'] }),
       ...heldInputCalls(korvel, { x: 200 / (W - 1), y: 200 / (H - 1) }),
     };

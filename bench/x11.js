@@ -13,7 +13,7 @@ const { available, until, startServer, startListener, parse, typedText } = requi
 const W = 1280;
 const H = 800;
 const { ASCII, MIXED, CJK } = require('../support/texts');
-const { timeBatch, printTable, wrongCharacters, heldInputCalls } = require('./harness');
+const { timeBatch, printTable, wrongCharacters, pointerCalls, heldInputCalls } = require('./harness');
 
 function buildFloor() {
   const binary = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'korvel-floor-')), 'xtest_floor');
@@ -44,12 +44,7 @@ async function main() {
 
   const origins = () => listener.lines.filter((line) => line.startsWith('motion 0 0')).length;
   const ours = {
-    sentinel() {
-      korvel.event({ type: 'move', x: 5 / (W - 1), y: 5 / (H - 1) });
-      korvel.event({ type: 'move', x: 0, y: 0 });
-    },
-    move: (i) => korvel.event({ type: 'move', x: (100 + (i % 2)) / (W - 1), y: 100 / (H - 1) }),
-    moveby: (i) => korvel.event({ type: 'moveby', dx: i % 2 ? -1 : 1, dy: 0 }),
+    ...pointerCalls(korvel, W, H),
     // The same move, naming its display (the screen's one monitor).
     moveOn: (i) => korvel.event({ type: 'move', x: (100 + (i % 2)) / (W - 1), y: 100 / (H - 1), display: 'screen' }),
     click: () => korvel.event({ type: 'click', x: 200 / (W - 1), y: 200 / (H - 1) }),
