@@ -13,7 +13,7 @@ packages=(
   build-essential python3 clang clang-format
   libxcb1-dev libxcb-xtest0-dev libxcb-randr0-dev libxcb-xkb-dev libxcb-xinput-dev libx11-dev
   xvfb xauth x11-xserver-utils x11-xkb-utils
-  sway libwayland-dev libxkbcommon-dev wayland-protocols xkb-data
+  sway wlr-randr libwayland-dev libxkbcommon-dev wayland-protocols xkb-data
   python3-gi gir1.2-gtk-3.0 wtype foot xterm
   xdotool
   valgrind

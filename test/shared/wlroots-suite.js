@@ -1,8 +1,9 @@
 'use strict';
-// The production module driving a wlroots compositor (headless sway) end to
-// end through its virtual pointer and keyboard, and the Linux choice of
-// input route: run on this machine's sway (wlroots.test.js) and on the one
-// users run now (wlroots-current.test.js), each in a process of its own.
+// The production module driving a wlroots compositor (headless sway or
+// labwc) end to end through its virtual pointer and keyboard, and the Linux
+// choice of input route: run on this machine's sway (wlroots.test.js), on
+// the one users run now (wlroots-current.test.js) and on labwc
+// (wlroots-labwc.test.js), each in a process of its own.
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const path = require('node:path');
@@ -23,9 +24,10 @@ const W = 1280;
 const H = 720;
 const AREA = { x: 0, y: 0, width: W, height: H };
 
-// `root`: a Debian root whose sway runs the compositors (this machine's
-// without one); `unavailable`: why the suite cannot run, if it cannot.
-function wlrootsTests({ root, unavailable = false } = {}) {
+// `root`: a Debian root whose compositor runs (this machine's without one);
+// `start`: the compositor's starter (startSway, startLabwc), which takes
+// the outputs; `unavailable`: why the suite cannot run, if it cannot.
+function wlrootsTests({ root, start = startSway, unavailable = false } = {}) {
   const skip = needed || unavailable;
   let sway;
   let listener;
@@ -41,7 +43,7 @@ function wlrootsTests({ root, unavailable = false } = {}) {
 
   test.before(async () => {
     if (skip) return;
-    sway = await startSway({ root, outputs: [[W, H]] });
+    sway = await start({ root, outputs: [[W, H]] });
     listener = await startListener(sway);
     Object.assign(process.env, sway.env);
     delete process.env.DISPLAY;
@@ -174,10 +176,9 @@ function wlrootsTests({ root, unavailable = false } = {}) {
 
   test('the main display is the output at the layout origin, also beside one at scale 2', { skip }, async () => {
     // HEADLESS-1 is the first output but not at the origin.
-    const two = await startSway({ root, outputs: [[1600, 1200, 2, 1000, 0], [1000, 600, 1, 0, 0]] });
+    const two = await start({ root, outputs: [[1600, 1200, 2, 1000, 0], [1000, 600, 1, 0, 0]] });
     try {
-      two.swaymsg('focus', 'output', 'HEADLESS-2');
-      const display = await startListener(two);
+      const display = await startListener(two, ['--at', '0,0']);
       const other = client(two.env);
       try {
         const mark = display.mark();
@@ -201,12 +202,10 @@ function wlrootsTests({ root, unavailable = false } = {}) {
   });
 
   test('every output is listed by name with its scale; the corners of each are reached, the main one\'s also after', { skip }, async () => {
-    const two = await startSway({ root, outputs: [[1600, 1200, 2, 1000, 0], [1000, 600, 1, 0, 0]] });
+    const two = await start({ root, outputs: [[1600, 1200, 2, 1000, 0], [1000, 600, 1, 0, 0]] });
     try {
-      two.swaymsg('focus', 'output', 'HEADLESS-2');
-      const main = await startListener(two);
-      two.swaymsg('focus', 'output', 'HEADLESS-1');
-      const beside = await startListener(two);
+      const main = await startListener(two, ['--at', '0,0']);
+      const beside = await startListener(two, ['--at', '1000,0']);
       const other = client(two.env);
       try {
         const mark = main.mark();
@@ -272,7 +271,7 @@ function wlrootsTests({ root, unavailable = false } = {}) {
   });
 
   test('a compositor that goes away is refused, the process lives and recovers on a new one', { skip }, async () => {
-    let second = await startSway({ root, outputs: [[640, 480]] });
+    let second = await start({ root, outputs: [[640, 480]] });
     const { runtime, socket } = second;
     const other = client(second.env);
     try {
@@ -280,7 +279,7 @@ function wlrootsTests({ root, unavailable = false } = {}) {
         client: other,
         stop: () => second.stop({ keepRuntime: true }),
         restart: async () => {
-          second = await startSway({ root, outputs: [[640, 480]], runtime });
+          second = await start({ root, outputs: [[640, 480]], runtime });
           assert.equal(second.socket, socket, 'the new compositor has the old one\'s name');
         },
       });
