@@ -11,8 +11,8 @@
 namespace korvel_wayland {
 namespace {
 
-using korvel_platform::Now;
 using korvel_linux::WaitUntil;
+using korvel_platform::Now;
 
 // However much a slow compositor keeps reading, one flush gives up after
 // this many times its patience.
