@@ -10,7 +10,8 @@ copy="$(mktemp -d)"
 trap 'rm -rf "$copy"' EXIT
 tar --exclude=./node_modules --exclude=./native/build --exclude=./prebuilds --exclude=./bench/.peers \
   --exclude=./bench/floor/build -cf - . | tar -xf - -C "$copy"
-ln -s "$PWD/node_modules" "$copy/node_modules"
+# A copy, not a link: the desktops' roots see the tree's folder alone.
+cp -a node_modules "$copy/"
 cd "$copy"
 
 flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer -g"
