@@ -6,20 +6,13 @@
 // when the calls return count too.
 const path = require('node:path');
 const { spawnSync } = require('node:child_process');
-const { until, listenTo } = require('../support/desktop');
+const { until, whenReady, listenTo } = require('../support/desktop');
 const { buildPrograms } = require('../support/sway');
 const { callsPerSecond, printTable } = require('./harness');
 const { skip, startGnome, seatPerson, storeGrant, copyIn } = require('../support/gnome');
 
 // Starts `command` inside and waits for its "ready".
-async function sender(gnome, command, args, env) {
-  const child = gnome.launch(command, args, { env, stdio: ['pipe', 'pipe', 'inherit'] });
-  let out = '';
-  child.stdout.on('data', (chunk) => { out += chunk; });
-  await until(() => out.includes('ready') || child.exitCode !== null, 30000, `${command} to be ready`);
-  if (child.exitCode !== null) throw new Error(`${command} ended (${child.exitCode})`);
-  return child;
-}
+const sender = (gnome, command, args, env) => whenReady(gnome.launch(command, args, { env, stdio: ['pipe', 'pipe', 'inherit'] }), `${command} to be ready`, 30000);
 
 async function measure(gnome) {
   const person = await seatPerson(gnome);

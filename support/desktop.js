@@ -19,6 +19,16 @@ async function until(predicate, timeoutMs, what) {
   }
 }
 
+// `child` once it has printed "ready" on its stdout (piped); throws, with
+// what it printed, when it ends first or `what` takes over `timeoutMs`.
+async function whenReady(child, what, timeoutMs = 10000) {
+  let out = '';
+  child.stdout.on('data', (chunk) => { out += chunk; });
+  await until(() => out.includes('ready') || child.exitCode !== null, timeoutMs, what);
+  if (child.exitCode !== null) throw new Error(`${what}: it ended (${child.exitCode}) ${out}`);
+  return child;
+}
+
 // What a client holds (`read`) once it is `expected`, or has not changed
 // for a second (on a loaded machine the keys arrive over some time).
 async function settledIn(read, expected, what) {
@@ -212,4 +222,4 @@ function client(env, { stderr = 'inherit', launch = spawn, node = process.execPa
   };
 }
 
-module.exports = { available, which, sleep, until, settledIn, startServer, listenTo, startListener, parse, typedText, only, buttons, record, client };
+module.exports = { available, which, sleep, until, whenReady, settledIn, startServer, listenTo, startListener, parse, typedText, only, buttons, record, client };

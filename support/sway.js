@@ -7,7 +7,7 @@ const { spawn, spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { which, until, listenTo } = require('./desktop');
+const { which, until, whenReady, listenTo } = require('./desktop');
 const { ensureRoot } = require('../scripts/debian-root');
 
 const USER = 'korvel-sway';
@@ -214,29 +214,23 @@ function programEnv(sway) {
 }
 
 // The person's own keyboard on the seat, with the layout given.
-async function startPersonKeyboard(sway, layout) {
-  const child = spawn(buildPrograms().person, [layout], { env: programEnv(sway), stdio: ['pipe', 'pipe', 'inherit'] });
-  let out = '';
-  child.stdout.on('data', (chunk) => { out += chunk; });
-  await until(() => out.includes('ready') || child.exitCode !== null, 10000, 'the person\'s keyboard');
-  if (child.exitCode !== null) throw new Error('the person\'s keyboard did not start');
-  return { stop: () => child.stdin.end() };
-}
-
-// The person's own input method (an IME), holding the seat's one.
-async function startPersonInputMethod(sway) {
-  const child = spawn(buildPrograms().inputMethod, [], { env: programEnv(sway), stdio: ['pipe', 'pipe', 'inherit'] });
-  let out = '';
-  child.stdout.on('data', (chunk) => { out += chunk; });
-  await until(() => out.includes('ready') || child.exitCode !== null, 10000, 'the person\'s input method');
-  if (child.exitCode !== null) throw new Error(`the person's input method did not start: ${out}`);
+// One of the person's own programs on the seat, from when it is ready
+// until its stdin closes.
+async function startPersonProgram(sway, binary, args, what) {
+  const child = await whenReady(spawn(binary, args, { env: programEnv(sway), stdio: ['pipe', 'pipe', 'inherit'] }), what);
   return {
     async stop() {
       child.stdin.end();
-      await until(() => child.exitCode !== null || child.signalCode !== null, 10000, 'the input method to end');
+      await until(() => child.exitCode !== null || child.signalCode !== null, 10000, `${what} to end`);
     },
   };
 }
+
+const startPersonKeyboard = (sway, layout) => startPersonProgram(sway, buildPrograms().person, [layout], 'the person\'s keyboard');
+
+// The person's own input method (an IME), holding the seat's one; refused
+// ("unavailable") where another holds it.
+const startPersonInputMethod = (sway) => startPersonProgram(sway, buildPrograms().inputMethod, [], 'the person\'s input method');
 
 // Our Wayland client: one full-screen window on the focused output.
 const startListener = (sway, args = []) => listenTo(buildPrograms().listener, args, programEnv(sway), 'the Wayland listener');

@@ -8,7 +8,7 @@
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const path = require('node:path');
-const { until, listenTo } = require('../../support/desktop');
+const { until, whenReady, listenTo } = require('../../support/desktop');
 const { buildPrograms } = require('../../support/sway');
 const { skip, startGnome, startCurrentGnome, seatPerson, storeGrant, copyIn, CURRENT_GNOME } = require('../../support/gnome');
 const { ensureRoot, rootOrReason } = require('../../scripts/debian-root');
@@ -28,14 +28,7 @@ require('node:readline').createInterface({ input: process.stdin }).on('line', (l
   korvel.event({ type: 'move', x: end / ${W - 1}, y: end / ${H - 1} });
 });`;
 
-async function sender(gnome, command, args, env) {
-  const child = gnome.launch(command, args, { env, stdio: ['pipe', 'pipe', 'inherit'] });
-  let out = '';
-  child.stdout.on('data', (chunk) => { out += chunk; });
-  await until(() => out.includes('ready') || child.exitCode !== null, 30000, 'the sender to connect');
-  if (child.exitCode !== null) throw new Error(`${command} ended (${child.exitCode})`);
-  return child;
-}
+const sender = (gnome, command, args, env) => whenReady(gnome.launch(command, args, { env, stdio: ['pipe', 'pipe', 'inherit'] }), `${command} to connect`, 30000);
 
 // What the listener saw of keys and modifiers for three Shift+A from each
 // sender, after one to settle.

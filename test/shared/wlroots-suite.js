@@ -132,7 +132,7 @@ function wlrootsTests({ root, start = startSway, unavailable = false } = {}) {
       const de = await pressAll();
       assertGermanKeys(us, de);
     } finally {
-      person.stop();
+      await person.stop();
     }
   });
 

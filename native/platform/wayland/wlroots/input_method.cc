@@ -13,11 +13,12 @@ namespace korvel_wlroots {
 namespace {
 
 using korvel_wayland::Argument;
-using korvel_wayland::Wayland;
 
-// A request's header and its serial.
+// On the wire: a commit is its header and serial; a string request its
+// header, the string's length, and the string with its NUL padded to four
+// bytes (at most its size plus four).
 constexpr size_t kCommitBytes = 12;
-constexpr size_t kStringHeaderBytes = 12;
+constexpr size_t kStringRequestBytes = 12 + 4;
 
 // What the compositor has told our input method. Its state (active or not)
 // takes effect at each done, which it counts: a commit names that count.
@@ -89,7 +90,7 @@ void CommitText(const std::vector<uint32_t>& code_points) {
   // A line end is a line feed, as text areas hold them.
   for (const uint32_t code_point : code_points)
     text += korvel_platform::Utf8(korvel_platform::IsLineEnd(code_point) ? '\n' : code_point);
-  if (!Queue(kStringHeaderBytes + text.size() + 4 + kCommitBytes)) return;
+  if (!Queue(kStringRequestBytes + text.size() + kCommitBytes)) return;
   Argument string;
   string.s = text.c_str();
   korvel_wayland::Send(ours.proxy, input_method::kCommitString, {string});

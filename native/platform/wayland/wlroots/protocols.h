@@ -1,6 +1,6 @@
-// The wlroots input protocols, the input-method protocol and xdg-output, described for libwayland from
-// their published interfaces: request and event names in wire order, with
-// their argument types.
+// The wlroots input protocols, the input-method protocol and xdg-output,
+// described for libwayland from their published interfaces: request and
+// event names in wire order, with their argument types.
 #ifndef KORVEL_PLATFORM_WAYLAND_WLROOTS_PROTOCOLS_H_
 #define KORVEL_PLATFORM_WAYLAND_WLROOTS_PROTOCOLS_H_
 
