@@ -128,10 +128,12 @@ const CFDictionaryValueCallBacks kCFTypeDictionaryValueCallBacks{};
 const CFBooleanRef kCFBooleanTrue = &kTrue;
 CFStringRef kAXTrustedCheckOptionPrompt = &kPromptKey;
 
-// A Mac's new event without a source is where the pointer is.
+// A Mac's new event without a source is where the pointer is; where the
+// route does not say, there is no such event.
 CGEventRef CGEventCreate(CGEventSourceRef) {
-  return CreateEvent("CGEventCreate", __CGEvent::Kind::Mouse,
-                     [](__CGEvent& event) { event.position = korvel_platform::PointerLocation(); });
+  CGPoint at{};
+  if (!korvel_platform::PointerLocation(at)) return HandOut<__CGEvent>("CGEventCreate", nullptr);
+  return CreateEvent("CGEventCreate", __CGEvent::Kind::Mouse, [&](__CGEvent& event) { event.position = at; });
 }
 
 CGPoint CGEventGetLocation(CGEventRef event) {

@@ -89,8 +89,10 @@ long LiveObjects();
 // Provided by each backend.
 bool MayCreate();  // false: this create yields nothing
 // Where the pointer is now, in the space events are posted in: the
-// location of an event made by CGEventCreate.
-CGPoint PointerLocation();
+// location of an event made by CGEventCreate. False where it matters to
+// no event of the route (only the Mac's apps read a move's deltas), and
+// CGEventCreate then yields nothing.
+bool PointerLocation(CGPoint& at);
 void Observe(const Operation& operation);
 void Play(const __CGEvent& event);
 // Everything played so far goes out to the system now (KorvelCommandEnded).

@@ -192,6 +192,13 @@ constexpr int64_t kKorvelAroundText = 0x6B6F7276;
 // system's own relative motion.
 constexpr int64_t kKorvelRelativeMotion = 0x6B6F7277;
 
+// Not a Mac name: the user data of a button event at wherever the pointer
+// is (a press, a release or a wheel with no position, and the releases of
+// what is held). A Mac app reads its location, which is the pointer's;
+// our routes press without moving the pointer, whose place there only the
+// server knows.
+constexpr int64_t kKorvelAtPointer = 0x6B6F7278;
+
 // Not a Mac name: a Mac types any string. Where text goes through a keymap
 // (the Linux routes) a character may have no key. Asked once for a whole
 // text before any of it is posted: whether every character of it can be

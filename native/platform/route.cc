@@ -28,7 +28,7 @@ void Route::PlayMouse(const __CGEvent& event) {
     intents_.move_by(static_cast<int32_t>(event.deltaX), static_cast<int32_t>(event.deltaY));
     return;
   }
-  intents_.move(event.position);
+  if (event.userData != kKorvelAtPointer) intents_.move(event.position);
   bool down;
   switch (event.type) {
     case kCGEventLeftMouseDown:

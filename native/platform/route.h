@@ -17,16 +17,18 @@ namespace korvel_platform {
 enum class Button { kLeft, kRight, kMiddle, kBack, kForward };
 
 // One turn of the wheels, as the Mac's wheels count: positive vertical
-// scrolls up, positive horizontal scrolls left; in lines, or in pixels.
+// scrolls up, positive horizontal scrolls left; in lines (notches), or in
+// a browser's pixels (kPixelsPerNotch to a notch).
 struct WheelTurn {
   int32_t vertical;
   int32_t horizontal;
   bool pixels;
 };
 
-// What a line of scrolling is in pixels, where a backend must turn one into
-// the other.
-constexpr int32_t kPixelsPerLine = 15;
+// A browser's wheel pixels (WheelEvent.deltaMode 0) in one notch of a
+// mouse wheel, where the system's wheel turns in notches: Chromium and
+// Firefox report 120 for a notch, as Windows' WHEEL_DELTA counts it.
+constexpr int32_t kPixelsPerNotch = 120;
 
 // Every intent is a constructor argument: a backend that leaves one out
 // does not compile, on any compiler (an aggregate would take a missing

@@ -1,5 +1,6 @@
-// "mousedown" and "mouseup": a button pressed where the command says and
-// held until its release, which may come several commands later.
+// "mousedown" and "mouseup": a button pressed where the command says (or,
+// with no position, where the pointer is) and held until its release,
+// which may come several commands later.
 
 #include "handler.h"
 #include "held_record.h"
@@ -20,33 +21,66 @@ constexpr Named<CGMouseButton> kButtons[] = {
     {"forward", static_cast<CGMouseButton>(4)},
 };
 
+// A press or release names a position (its coordinates judged), or none.
+bool PositionJudged(const Napi::Object& command, bool& positioned) {
+  positioned = !NamesNoPosition(command);
+  return !positioned || Coordinates(command, "x", "y");
+}
+
+// Where it lands: the command's point, or where the pointer is.
+bool ButtonLanding(const Napi::Object& command, bool positioned, CGPoint& at) {
+  at = PointerPosition();
+  return !positioned || LandingPoint(command, at);
+}
+
+// A mouse goes to a point before its button does there: the moved (or,
+// while a button is held, dragged) event first, with its deltas.
+void MoveThereFirst(CGPoint at) {
+  if (PointerElsewhere(at)) Mouse(kCGEventMouseMoved, at, kCGMouseButtonLeft, 1);
+}
+
 }  // namespace
 
 bool MouseDown(const Napi::Object& command) {
-  if (!Coordinates(command, "x", "y")) return false;
+  bool positioned;
+  if (!PositionJudged(command, positioned)) return false;
   CGMouseButton button;
   if (!NamedProperty(command, "button", kButtons, button)) return false;
   const double now = CFAbsoluteTimeGetCurrent();
   CGPoint at;
-  if (!LandingPoint(command, at)) return false;
+  if (!ButtonLanding(command, positioned, at)) return false;
   if (HoldsButton(button)) return Refuse(kHeldAlready, "button");
   if (!Reaches(&at)) return false;
   // Triple and further clicks are made of presses.
   const int count = PressClickState(now, at);
+  // Moved there while only other buttons are held: their drag, not this one's.
+  if (positioned) MoveThereFirst(at);
   if (!NoteButtonDown(button, at, count)) return Refuse(kHeldAlready, "button");
-  Mouse(DownType(button), at, button, count);
+  if (positioned) {
+    Mouse(DownType(button), at, button, count);
+  } else {
+    MouseAtPointer(DownType(button), button, count);
+  }
   return true;
 }
 
 bool MouseUp(const Napi::Object& command) {
-  if (!Coordinates(command, "x", "y")) return false;
+  bool positioned;
+  if (!PositionJudged(command, positioned)) return false;
   CGMouseButton button;
   if (!NamedProperty(command, "button", kButtons, button)) return false;
   CGPoint at;
-  if (!LandingPoint(command, at)) return false;
+  if (!ButtonLanding(command, positioned, at)) return false;
+  if (!HoldsButton(button)) return Refuse(kNotHeld, "button");
+  // Dragged there with the button still down.
+  if (positioned) MoveThereFirst(at);
   int count = 1;
   if (!NoteButtonUp(button, count)) return Refuse(kNotHeld, "button");
-  Mouse(UpType(button), at, button, count);
+  if (positioned) {
+    Mouse(UpType(button), at, button, count);
+  } else {
+    MouseAtPointer(UpType(button), button, count);
+  }
   return true;
 }
 

@@ -22,6 +22,10 @@ double NumberProperty(const Napi::Object& command, const char* name, double fall
   return value.As<Napi::Number>().DoubleValue();
 }
 
+bool NamesNoPosition(const Napi::Object& command) {
+  return command.Get("x").IsUndefined() && command.Get("y").IsUndefined() && !ReadsFailed(command);
+}
+
 bool Coordinates(const Napi::Object& command, const char* horizontal, const char* vertical) {
   for (const char* name : {horizontal, vertical}) {
     const Napi::Value value = command.Get(name);

@@ -55,9 +55,9 @@ test('held input runs through the tool, and what a session holds comes up when i
 });
 
 test('moveby runs through the tool as relative motion', () => {
-  const result = tool([], { input: lines({ type: 'move', x: 0.5, y: 0.5 }, { type: 'moveby', dx: 12, dy: -4 }, { type: 'moveby', dx: 0, dy: 0 }) });
+  const result = tool([], { input: lines({ type: 'move', x: 0.5, y: 0.5 }, { type: 'moveby', dx: 12, dy: -4 }, { type: 'moveby', dx: 0, dy: 0 }, { type: 'moveby', dx: 1 }) });
   assert.equal(result.status, 1, result.stderr);
-  assert.match(result.stderr, /line 3: .*2 carried out, 1 refused/s);
+  assert.match(result.stderr, /line 4: .*3 carried out, 1 refused/s);
   assert.deepEqual(result.posted.slice(-1).map((e) => [e.type, e.deltaX, e.deltaY]), [[5, 12, -4]]);
 });
 

@@ -70,8 +70,9 @@ test('every positional command takes a display: click, drag, scroll, mousedown, 
   assert.deepEqual(points([drag[0], drag.at(-1)]), [[1, 0, -1440], [2, 2559, -1]]);
   const scroll = carry({ type: 'scroll', x: 0.5, y: 0.5, dy: 1, display: 4 });
   assert.deepEqual([scroll[0].x, scroll[0].y, scroll[1].x, scroll[1].y], [...at, ...at]);
-  assert.deepEqual(points(carry({ type: 'mousedown', x: 1, y: 1, display: 'all', button: 'right' })), [[3, 2559, 981]]);
-  assert.deepEqual(points(carry({ type: 'mouseup', x: 0, y: 0, display: 4, button: 'right' })), [[4, -1920, -200]]);
+  // A press or release elsewhere is moved there first, as a mouse would.
+  assert.deepEqual(points(carry({ type: 'mousedown', x: 1, y: 1, display: 'all', button: 'right' })), [[5, 2559, 981], [3, 2559, 981]]);
+  assert.deepEqual(points(carry({ type: 'mouseup', x: 0, y: 0, display: 4, button: 'right' })), [[7, -1920, -200], [4, -1920, -200]]);
   const wheel = carry({ type: 'wheel', x: 0, y: 1, dx: 1, display: 7 });
   assert.deepEqual([wheel[1].x, wheel[1].y], [0, -1]);
 });
@@ -101,8 +102,8 @@ test('a display no one has, or a display that has gone, refuses the command befo
   carry({ type: 'mousedown', x: 0.5, y: 0.5, display: 7 });
   platform.setDisplays([DESK[0], DESK[1]]);
   assertRefused({ type: 'mouseup', x: 0.5, y: 0.5, display: 7 });
-  // Still held: the release goes where it was pressed, at teardown.
-  assert.equal(carry({ type: 'mouseup', x: 0.5, y: 0.5, display: 4 }).length, 1);
+  // Still held: released on a display that is there (dragged there first).
+  assert.deepEqual(carry({ type: 'mouseup', x: 0.5, y: 0.5, display: 4 }).map((e) => e.type), [6, 2]);
 });
 
 test('without a display, a command reads the main display only, as it always has', () => {

@@ -82,6 +82,10 @@ test('held modifiers change their flags and go on every event after them, as a p
   assert.deepEqual(carry({ type: 'release' }), []);
 });
 
+// Presses and releases, without the moves that go to their point first.
+const MOVES = [5, 6, 7, 27];
+const buttonEvents = (events) => events.filter((event) => !MOVES.includes(event.type));
+
 const BUTTONS = [
   // button, down type, up type, dragged type, Quartz button number
   [undefined, 1, 2, 6, 0], ['left', 1, 2, 6, 0], ['right', 3, 4, 7, 1],
@@ -93,8 +97,9 @@ test('mousedown and mouseup press and release each button where they say; moves 
   for (const [button, down, up, dragged, number] of BUTTONS) {
     fresh();
     platform.setClock((at += 10));
+    // Moved there first, from where the last button left the pointer.
     const pressed = carry({ type: 'mousedown', x: 0.25, y: 0.5, button });
-    assert.deepEqual(pressed.map((e) => [e.type, e.button, e.x, e.y, e.clickState]), [[down, number, 199.75, 299.5, 1]], String(button));
+    assert.deepEqual(pressed.map((e) => [e.type, e.button, e.x, e.y, e.clickState]), [[5, 0, 199.75, 299.5, 1], [down, number, 199.75, 299.5, 1]], String(button));
     const moved = carry({ type: 'move', x: 0.75, y: 0.5 });
     assert.deepEqual(moved.map((e) => [e.type, e.button, e.x]), [[dragged, number, 599.25]], String(button));
     const released = carry({ type: 'mouseup', x: 0.75, y: 0.5, button });
@@ -116,8 +121,8 @@ test('presses count on as the system counts (triple and further clicks); each mo
     const states = [];
     for (const [at, x] of presses) {
       platform.setClock(start + at);
-      states.push(...carry({ type: 'mousedown', x, y: 0.5 }).map((event) => event.clickState));
-      states.push(...carry({ type: 'mouseup', x, y: 0.5 }).map((event) => event.clickState));
+      states.push(...buttonEvents(carry({ type: 'mousedown', x, y: 0.5 })).map((event) => event.clickState));
+      states.push(...buttonEvents(carry({ type: 'mouseup', x, y: 0.5 })).map((event) => event.clickState));
     }
     assert.deepEqual(states, expected, label);
   }
@@ -128,7 +133,7 @@ test('presses count on as the system counts (triple and further clicks); each mo
   const states = [];
   for (const [i, command] of [{ type: 'click' }, { type: 'mousedown' }, { type: 'mouseup' }, { type: 'click' }, { type: 'click' }].entries()) {
     platform.setClock(60100 + i * 0.05);
-    states.push(...carry({ ...command, x: 0.5, y: 0.5 }).map((event) => event.clickState));
+    states.push(...buttonEvents(carry({ ...command, x: 0.5, y: 0.5 })).map((event) => event.clickState));
   }
   assert.deepEqual(states, [1, 1, 2, 2, 2, 2, 1, 1]);
 });
@@ -184,4 +189,36 @@ test('enable(false) lets go of everything held, the last pressed first, before i
   assert.equal(platform.outstanding(), 0);
   addon.enable(true);
   assertRefused({ type: 'keyup', code: 'KeyV' }, 'nothing is held any more');
+});
+
+test('a press, a release and a wheel with no position act where the pointer is; one coordinate alone is malformed', () => {
+  fresh();
+  carry({ type: 'move', x: 0.5, y: 0.5 });
+  platform.setPointer(120, 80);
+  const at = (events) => events.map((e) => [e.kind, e.type, e.x, e.y]);
+  assert.deepEqual(at(carry({ type: 'mousedown', button: 'middle' })), [['mouse', 25, 120, 80]]);
+  assert.deepEqual(at(carry({ type: 'mouseup', button: 'middle' })), [['mouse', 26, 120, 80]]);
+  assert.deepEqual(at(carry({ type: 'wheel', dy: 1 })), [['wheel', undefined, 120, 80]]);
+  for (const command of [{ type: 'mousedown', x: 0.5 }, { type: 'mousedown', y: 0.5 }, { type: 'mouseup', x: 0.5 },
+    { type: 'wheel', y: 0.5, dy: 1 }, { type: 'mousedown', x: undefined, y: 0.5 }, { type: 'wheel', x: null, y: null, dy: 1 }]) {
+    assertRefused(command);
+  }
+});
+
+test('what is held is let go where the pointer is now, not where it went down', () => {
+  for (const letGo of [() => carry({ type: 'release' }), () => addon.enable(false)]) {
+    fresh();
+    carry({ type: 'mousedown', x: 0.25, y: 0.25 });
+    carry({ type: 'move', x: 0.75, y: 0.75 });
+    const before = platform.posted().length;
+    letGo();
+    assert.deepEqual(platform.posted().slice(before).map((e) => [e.type, e.x, e.y]), [[2, 599.25, 449.25]]);
+    // The person moved it since: there.
+    addon.enable(true);
+    carry({ type: 'mousedown', x: 0.25, y: 0.25 });
+    platform.setPointer(10, 20);
+    const then = platform.posted().length;
+    letGo();
+    assert.deepEqual(platform.posted().slice(then).map((e) => [e.type, e.x, e.y]), [[2, 10, 20]]);
+  }
 });

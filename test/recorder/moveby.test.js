@@ -35,14 +35,42 @@ test('at the edges of the displays the point stops and the deltas stay the step'
 test('fractions of a unit add up over later steps, on each axis', () => {
   fresh();
   carry({ type: 'move', x: 0.5, y: 0.5 });
-  // Quarters and halves: what is left over is exact, and nothing is at the
-  // end.
+  // Quarters and halves: what is left over is exact, kept below the whole
+  // unit (rounded down), and nothing is at the end.
   const steps = [];
   for (let i = 0; i < 8; i += 1) steps.push(by(0.25, -0.5));
   // A step short of a unit so far posts nothing and is no refusal.
   assert.deepEqual(steps.map((posted) => posted.map((event) => [event.deltaX, event.deltaY])), [
-    [], [[0, -1]], [], [[1, -1]], [], [[0, -1]], [], [[1, -1]],
+    [[0, -1]], [], [[0, -1]], [[1, 0]], [[0, -1]], [], [[0, -1]], [[1, 0]],
   ]);
+});
+
+test('after a part of a unit, whole steps pass unchanged, each way, on each axis', () => {
+  for (const half of [0.5, -0.5, 0.25, -0.75]) {
+    fresh();
+    carry({ type: 'move', x: 0.5, y: 0.5 });
+    by(half, half);
+    const steps = [-1, 1, -1, 1, -1, 1].map((unit) => by(unit, -unit).map((event) => [event.deltaX, event.deltaY]));
+    assert.deepEqual(steps, [-1, 1, -1, 1, -1, 1].map((unit) => [[unit, -unit]]), `after ${half}`);
+  }
+});
+
+test('a step of nothing (a pointer-locked browser sends them) is carried out and posts nothing', () => {
+  fresh();
+  carry({ type: 'move', x: 0.5, y: 0.5 });
+  assert.deepEqual(by(0, 0), []);
+  assert.deepEqual(by(-0, 0), []);
+  assert.deepEqual(by(2, 0).map((event) => event.deltaX), [2]);
+});
+
+test('a step starts from where the pointer is when the person has moved it since our last event', () => {
+  fresh();
+  carry({ type: 'move', x: 0.5, y: 0.5 });
+  platform.setPointer(100, 50);
+  assert.deepEqual(by(10, 5), [moved(110, 55, 10, 5)]);
+  // Within a point of our own last event: ours, fraction and all.
+  platform.setPointer(110.4, 55);
+  assert.deepEqual(by(1, 1), [moved(111, 56, 1, 1)]);
 });
 
 test('while a button is held moveby drags with it, with the held modifiers\' flags', () => {
@@ -55,9 +83,9 @@ test('while a button is held moveby drags with it, with the held modifiers\' fla
   assert.deepEqual(by(1, 0)[0].type, 5);
 });
 
-test('moveby refuses steps that are not finite numbers of at most 10 000 units, or both 0, and posts nothing', () => {
+test('moveby refuses steps that are not finite numbers of at most 10 000 units, and posts nothing', () => {
   fresh();
-  for (const step of [{ dx: 0, dy: 0 }, { dx: NaN, dy: 1 }, { dx: 1, dy: Infinity }, { dx: 10001, dy: 0 }, { dx: 0, dy: -10000.5 },
+  for (const step of [{ dx: NaN, dy: 1 }, { dx: 1, dy: Infinity }, { dx: 10001, dy: 0 }, { dx: 0, dy: -10000.5 },
     { dx: 1 }, { dy: 1 }, {}, { dx: '1', dy: 1 }, { dx: 1n, dy: 1 }, { dx: null, dy: 1 }]) {
     assertRefused({ type: 'moveby', ...step });
   }

@@ -50,10 +50,11 @@ test('every moved and dragged event carries the step from the last point any mou
   assert.deepEqual(deltas(carry({ type: 'move', x: 0.25, y: 0.5 })), [[MOVED, 200, 300]]);
   assert.deepEqual(deltas(carry({ type: 'move', x: 0.25, y: 0.5 })), [[MOVED, 0, 0]], 'no step, no delta');
   assert.deepEqual(deltas(carry({ type: 'move', x: 0, y: 0.25 })), [[MOVED, -200, -150]]);
-  // A press elsewhere puts the pointer there: the moves held after it drag
-  // from its point, and the release's own event carries none.
+  // A press elsewhere is moved there first, as a mouse would: the moves
+  // held after it drag from its point, and the button's own events carry
+  // none.
   try {
-    assert.deepEqual(deltas(carry({ type: 'mousedown', x: 0.5, y: 0.5 })), [[DOWN, 0, 0]]);
+    assert.deepEqual(deltas(carry({ type: 'mousedown', x: 0.5, y: 0.5 })), [[MOVED, 400, 150], [DOWN, 0, 0]]);
     // 399.5 to 599.25 is 400 to 599 in whole points; 299.5 to 449.25, 300 to 449.
     assert.deepEqual(deltas(carry({ type: 'move', x: 0.75, y: 0.5 })), [[DRAGGED, 199, 0]]);
     assert.deepEqual(deltas(carry({ type: 'move', x: 0.75, y: 0.75 })), [[DRAGGED, 0, 149]]);

@@ -32,7 +32,6 @@ test('each refusal says why, naming the property at fault; a command carried out
     [{ type: 'text', text: 'x'.repeat(257) }, 'out of bounds', 'text'],
     [{ type: 'move', x: 0.5, y: 0.5, display: 7 }, 'display gone', 'display'],
     [{ type: 'move', x: 0.5, y: 0.5, display: true }, 'malformed', 'display'],
-    [{ type: 'moveby', dx: 0, dy: 0 }, 'out of bounds', null],
     [{ type: 'moveby', dx: 1 }, 'malformed', 'dy'],
   ];
   for (const [command, reason, property] of cases) {

@@ -10,8 +10,9 @@ namespace korvel_platform {
 bool MayCreate() { return true; }
 void Observe(const Operation&) {}
 // Where a move starts matters only to the deltas the Mac's apps read; no
-// Linux route sends them.
-CGPoint PointerLocation() { return CGPoint{}; }
+// Linux route sends them (a step is the server's own relative motion, from
+// wherever its pointer is).
+bool PointerLocation(CGPoint&) { return false; }
 
 void Play(const __CGEvent& event) {
   if (const korvel_linux::Backend* backend = korvel_linux::ChosenBackend()) backend->play(event);

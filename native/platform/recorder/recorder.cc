@@ -247,9 +247,10 @@ void Deliver() {}
 // A Mac keeps a dead process's keys down.
 bool ReleasedWithConnection() { return false; }
 
-CGPoint PointerLocation() {
+bool PointerLocation(CGPoint& at) {
   std::lock_guard<std::mutex> lock(korvel_recorder::mutex);
-  return korvel_recorder::pointer;
+  at = korvel_recorder::pointer;
+  return true;
 }
 
 void Play(const __CGEvent& event) {

@@ -12,8 +12,9 @@ namespace korvel_platform {
 bool MayCreate() { return true; }
 void Observe(const Operation&) {}
 // Where a move starts matters only to the deltas the Mac's apps read;
-// SendInput's absolute moves carry none.
-CGPoint PointerLocation() { return CGPoint{}; }
+// SendInput's absolute moves carry none, and its relative ones go from
+// wherever the cursor is.
+bool PointerLocation(CGPoint&) { return false; }
 void Play(const __CGEvent& event) { korvel_windows::PlayEvent(event); }
 // SendInput hands each event to Windows as it is played; what it refused
 // to let go is tried again when each command ends.

@@ -276,13 +276,16 @@ void PressButton(Button button, bool down) {
   changes.push_back(HeldChange{inputs.size() - 1, Holding::kButton, static_cast<uint32_t>(button), down});
 }
 
-// One wheel's turn: a line is WHEEL_DELTA, a pixel its share of a line.
+// One wheel's turn: a line is WHEEL_DELTA; pixels are its share of a
+// notch as they come (kPixelsPerNotch is WHEEL_DELTA), so apps that take a
+// high-resolution wheel scroll by less than a notch.
 void AddWheel(DWORD flag, int32_t amount, bool pixels) {
+  static_assert(korvel_platform::kPixelsPerNotch == WHEEL_DELTA, "a browser's notch is Windows' notch");
   if (amount == 0) return;
   INPUT wheel{};
   wheel.type = INPUT_MOUSE;
   wheel.mi.dwFlags = flag;
-  const int32_t delta = pixels ? amount * WHEEL_DELTA / korvel_platform::kPixelsPerLine : amount * WHEEL_DELTA;
+  const int32_t delta = pixels ? amount : amount * WHEEL_DELTA;
   wheel.mi.mouseData = static_cast<DWORD>(delta);
   inputs.push_back(wheel);
 }

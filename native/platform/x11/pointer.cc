@@ -54,8 +54,8 @@ void Steps(int64_t steps, uint8_t positive, uint8_t negative) {
 int64_t StepsOf(int32_t amount, bool pixels, int32_t& pixels_left) {
   if (!pixels) return amount;
   pixels_left += amount;
-  const int32_t steps = pixels_left / korvel_platform::kPixelsPerLine;
-  pixels_left -= steps * korvel_platform::kPixelsPerLine;
+  const int32_t steps = pixels_left / korvel_platform::kPixelsPerNotch;
+  pixels_left -= steps * korvel_platform::kPixelsPerNotch;
   return steps;
 }
 

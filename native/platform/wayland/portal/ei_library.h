@@ -79,7 +79,6 @@ constexpr int32_t kEiDetent = 120;
   X(void, ei_device_pointer_motion_absolute, (EiDevice * device, double x, double y)) \
   X(void, ei_device_button_button, (EiDevice * device, uint32_t button, bool press))  \
   X(void, ei_device_scroll_discrete, (EiDevice * device, int32_t x, int32_t y))       \
-  X(void, ei_device_scroll_delta, (EiDevice * device, double x, double y))            \
   X(void, ei_device_keyboard_key, (EiDevice * device, uint32_t keycode, bool press))
 
 struct EiLibrary {

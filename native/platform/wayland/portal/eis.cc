@@ -276,12 +276,12 @@ void EisScroll(const korvel_platform::WheelTurn& turn) {
   EiDevice* device = RoomInSocket() ? DeviceWith(kEiScroll) : nullptr;
   if (device == nullptr) return;
   // Positive amounts scroll up and left, which EIS counts as negative;
-  // lines go as wheel detents, pixels as smooth scrolling.
-  if (turn.pixels) {
-    Libei().ei_device_scroll_delta(device, -turn.horizontal, -turn.vertical);
-  } else {
-    Libei().ei_device_scroll_discrete(device, -turn.horizontal * kEiDetent, -turn.vertical * kEiDetent);
-  }
+  // lines go as wheel detents, a browser's pixels as the 120ths of a detent
+  // they are (kPixelsPerNotch), so clients that take a high-resolution
+  // wheel scroll by less than a detent.
+  static_assert(korvel_platform::kPixelsPerNotch == kEiDetent, "a browser's notch is a detent");
+  const int32_t scale = turn.pixels ? 1 : kEiDetent;
+  Libei().ei_device_scroll_discrete(device, -turn.horizontal * scale, -turn.vertical * scale);
   Frame(device);
 }
 

@@ -22,7 +22,6 @@ constexpr double kSteps = 256;
 constexpr uint32_t kVerticalAxis = 0;
 constexpr uint32_t kHorizontalAxis = 1;
 constexpr uint32_t kWheelSource = 0;
-constexpr uint32_t kContinuousSource = 2;
 // One wheel step, in the units of wl_pointer's axis events.
 constexpr double kStepLength = 15;
 constexpr size_t kRequestBytes = 28;  // the largest pointer request
@@ -37,6 +36,9 @@ struct VirtualPointer {
   // pointer lets go of its buttons, and a drag across displays would end).
   bool whole_layout = false;
   korvel_platform::HeldInput held_buttons;  // evdev codes
+  // A browser's wheel pixels short of a notch, on each axis, until more
+  // make one.
+  int32_t pixels_left[2] = {0, 0};
 } ours;
 
 // False when the connection was lost making room.
@@ -132,25 +134,28 @@ void PressButton(korvel_platform::Button pressed, bool down) {
   ours.held_buttons.Note(button, down);
 }
 
-// Lines as discrete wheel steps, pixels as plain axis values; wl_pointer's
-// axes grow downwards and to the right.
+// Notches as discrete wheel steps (the virtual pointer's steps are whole:
+// a browser's pixels add up until they make one); wl_pointer's axes grow
+// downwards and to the right.
 void Scroll(const korvel_platform::WheelTurn& turn) {
-  const int32_t along[] = {-turn.vertical, -turn.horizontal};
+  int32_t along[] = {-turn.vertical, -turn.horizontal};
+  if (turn.pixels) {
+    for (int i = 0; i < 2; ++i) {
+      ours.pixels_left[i] += along[i];
+      along[i] = ours.pixels_left[i] / korvel_platform::kPixelsPerNotch;
+      ours.pixels_left[i] -= along[i] * korvel_platform::kPixelsPerNotch;
+    }
+  }
   const uint32_t axes[] = {kVerticalAxis, kHorizontalAxis};
   if (along[0] == 0 && along[1] == 0) return;
   if (!RoomForRequest()) return;
-  Send(ours.pointer, pointer::kAxisSource, {Uint(turn.pixels ? kContinuousSource : kWheelSource)});
+  Send(ours.pointer, pointer::kAxisSource, {Uint(kWheelSource)});
   for (int i = 0; i < 2; ++i) {
     if (along[i] == 0) continue;
     if (!RoomForRequest()) return;
-    if (turn.pixels) {
-      Send(ours.pointer, pointer::kAxis,
-           {Uint(EventTime()), Uint(axes[i]), korvel_wayland::Int(korvel_wayland::Fixed(along[i]))});
-    } else {
-      Send(ours.pointer, pointer::kAxisDiscrete,
-           {Uint(EventTime()), Uint(axes[i]), korvel_wayland::Int(korvel_wayland::Fixed(along[i] * kStepLength)),
-            korvel_wayland::Int(along[i])});
-    }
+    Send(ours.pointer, pointer::kAxisDiscrete,
+         {Uint(EventTime()), Uint(axes[i]), korvel_wayland::Int(korvel_wayland::Fixed(along[i] * kStepLength)),
+          korvel_wayland::Int(along[i])});
   }
   Frame();
 }
