@@ -133,36 +133,49 @@ export interface KeyUpCommand {
 export type ButtonName = 'left' | 'right' | 'middle' | 'back' | 'forward';
 
 export interface MouseDownCommand {
-  /** Moves there and presses the button (left when none is named), held until its mouseup. */
+  /**
+   * Moves there and presses the button (left when none is named), held
+   * until its mouseup. Without x and y (both left out: a pointer-locked
+   * viewer's), presses where the pointer is.
+   */
   type: 'mousedown';
   /** The display the fractions are of; the main one when left out. */
   display?: DisplayChoice;
-  x: Fraction;
-  y: Fraction;
+  x?: Fraction;
+  y?: Fraction;
   button?: ButtonName;
 }
 
 export interface MouseUpCommand {
-  /** Moves there and releases a button this process holds; any other is refused. */
+  /**
+   * Moves there and releases a button this process holds; any other is
+   * refused. Without x and y, releases where the pointer is.
+   */
   type: 'mouseup';
   /** The display the fractions are of; the main one when left out. */
   display?: DisplayChoice;
-  x: Fraction;
-  y: Fraction;
+  x?: Fraction;
+  y?: Fraction;
   button?: ButtonName;
 }
 
 export interface WheelCommand {
+  /** Moves there and turns the wheels; without x and y, turns them where the pointer is. */
   type: 'wheel';
   /** The display the fractions are of; the main one when left out. */
   display?: DisplayChoice;
-  x: Fraction;
-  y: Fraction;
+  x?: Fraction;
+  y?: Fraction;
   /** Positive scrolls the page right. Defaults to 0. */
   dx?: number;
   /** Positive scrolls the page down. Defaults to 0. */
   dy?: number;
-  /** "line" (the default): -10 to 10 each way, whole lines; "pixel": -10000 to 10000. */
+  /**
+   * "line" (the default): -10 to 10 each way, whole lines (notches);
+   * "pixel": -10000 to 10000 of a browser's wheel pixels (WheelEvent with
+   * deltaMode 0), 120 to a notch where the system's wheel turns in notches,
+   * the Mac's own scroll pixels on macOS.
+   */
   unit?: 'line' | 'pixel';
 }
 
@@ -171,7 +184,8 @@ export interface MoveByCommand {
    * Moves the pointer by a step, as a mouse does (what a pointer-locked
    * viewer sends): points on macOS, pixels on Windows and X11, logical
    * pixels on Wayland; positive right and down. Fractions add up over later
-   * steps. Each finite and at most 10 000 either way, not both 0.
+   * steps (kept below the whole unit, so whole steps pass unchanged). Each
+   * finite and at most 10 000 either way; a step of 0, 0 posts nothing.
    */
   type: 'moveby';
   dx: number;

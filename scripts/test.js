@@ -1,6 +1,6 @@
 'use strict';
-// Runs the tests by tier (scripts/tiers.js): the recorder's, the build's and
-// the end-to-end files side by side, then each file of
+// Runs the tests by tier (scripts/tiers.js): the recorder's, the viewer's,
+// the build's and the end-to-end files side by side, then each file of
 // test/alone with the machine to itself: those that time clients which lag
 // (a client starved of CPU by the other files lags beyond what the module
 // allows for, which is not what they test), the browsers and terminals that
@@ -10,7 +10,7 @@
 const { spawnSync } = require('node:child_process');
 const { testsOf } = require('./tiers');
 
-const SIDE_BY_SIDE = ['recorder', 'build', 'end-to-end'];
+const SIDE_BY_SIDE = ['recorder', 'viewer', 'build', 'end-to-end'];
 
 let status = 0;
 for (const group of [SIDE_BY_SIDE.flatMap(testsOf), ...testsOf('alone').map((file) => [file])]) {

@@ -1,6 +1,7 @@
 'use strict';
 // The tests by tier, each tier a folder of test/: recorder (the module's
-// handlers on the recording stand-in), build (the build, the package, the
+// handlers on the recording stand-in), viewer (korvel-input/viewer's
+// mapping of a page's events), build (the build, the package, the
 // seams and the style), end-to-end (real servers and compositors, side by
 // side), alone (end to end, each with the machine to itself) and shared
 // (the checks and suites the others run, no tests of their own).

@@ -101,7 +101,7 @@ function ourTables() {
 function ourOpcodes() {
   const header = fs.readFileSync(path.join(NATIVE, 'platform/wayland/wlroots/protocols.h'), 'utf8');
   const interfaceOf = new Map([...header.matchAll(/const Interface\* (\w+);\s*\/\/ (\w+)/g)].map(([, field, name]) => [field, name]));
-  return [...header.matchAll(/namespace (\w+) \{([^{}]*)\}  \/\/ namespace \1/g)].flatMap(([, space, body]) =>
+  return [...header.matchAll(/namespace (\w+) \{([^{}]*)\} {2}\/\/ namespace \1/g)].flatMap(([, space, body]) =>
     [...body.matchAll(/constexpr uint32_t k(\w+) = (\d+);/g)].map(([, constant, opcode]) => ({
       interface: interfaceOf.get(space), constant: `${space}::k${constant}`,
       request: constant.replace(/(?<!^)([A-Z])/g, '_$1').toLowerCase(), opcode: Number(opcode),

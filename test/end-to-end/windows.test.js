@@ -256,8 +256,9 @@ test('held input: keys by their code held across clicks and keys, the extra butt
   ]);
   const buttons = of(lines, 'button ').map((line) => line.split(' ')[1]);
   assert.deepEqual(buttons, ['left-down', 'left-up', 'middle-down', 'middle-up', 'x1-down', 'x1-up', 'x2-down', 'x2-up', 'right-down', 'right-up']);
-  // Lines are WHEEL_DELTA each; a pixel is a fifteenth of a line; positive dx scrolls right.
-  assert.deepEqual(of(lines, 'wheel ').concat(of(lines, 'hwheel ')), ['wheel -240', 'wheel -240', 'hwheel 360']);
+  // Lines are WHEEL_DELTA each; a browser's pixel is a 120th of a notch, as
+  // WHEEL_DELTA counts; positive dx scrolls right.
+  assert.deepEqual(of(lines, 'wheel ').concat(of(lines, 'hwheel ')), ['wheel -240', 'wheel -30', 'hwheel 360']);
   assert.equal(lines.at(-1), 'held');
 });
 

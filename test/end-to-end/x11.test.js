@@ -240,9 +240,8 @@ test('middle, back and forward buttons; a drag by mousedown, moves and mouseup h
   assert.ok(moves.every((e) => (e.state & 0x100) !== 0), 'button 1 held during every move');
 });
 
-test('wheel scrolls both axes; pixels add up into whole wheel clicks', { skip }, async () => {
-  assert.deepEqual(await checkBothWheels(record, send, X11_ROUTE), [3, 0]);
-});
+test('wheel scrolls both axes; a browser\'s pixels add up into whole wheel clicks, 120 to a click', { skip }, () =>
+  checkBothWheels(record, send, X11_ROUTE));
 
 test('moveby: a reader of raw motion gets exactly each step, also at the edge of the screen, where the pointer stops', { skip }, async (t) => {
   const binary = path.join(require('node:os').tmpdir(), `korvel-raw-motion-${process.pid}`);
@@ -274,6 +273,15 @@ test('moveby: a reader of raw motion gets exactly each step, also at the edge of
     for (let i = 0; i < 8; i += 1) korvel.event({ type: 'moveby', dx: -0.5, dy: 0 });
     await until(() => lines.length - small >= 4, 10000, 'the half steps');
     assert.deepEqual(lines.slice(small), Array(4).fill('raw -1 0'));
+    // A step of nothing posts nothing; after half a step, whole steps each
+    // way pass unchanged.
+    const whole = lines.length;
+    korvel.event({ type: 'moveby', dx: 0, dy: 0 });
+    korvel.event({ type: 'moveby', dx: 0.5, dy: 0 });
+    for (const dx of [-1, 1, -1, 1, -1, 1]) korvel.event({ type: 'moveby', dx, dy: 0 });
+    await until(() => lines.length - whole >= 6, 10000, 'the whole steps');
+    await sleep(200);
+    assert.deepEqual(lines.slice(whole), ['raw -1 0', 'raw 1 0', 'raw -1 0', 'raw 1 0', 'raw -1 0', 'raw 1 0']);
   } finally {
     reader.kill();
     require('node:fs').rmSync(binary, { force: true });
@@ -318,7 +326,7 @@ test('what a connection learnt goes with it: wheel pixels short of a step do not
   const area = { x: 0, y: 0, width: 640, height: 480 };
   const send = async (command) => assert.equal(await other.send(JSON.stringify(command)), 'ok');
   // Two thirds of a wheel step: no step yet.
-  const twoThirds = { type: 'wheel', x: 0.5, y: 0.5, dy: 10, unit: 'pixel' };
+  const twoThirds = { type: 'wheel', x: 0.5, y: 0.5, dy: 80, unit: 'pixel' };
   let watcher;
   try {
     watcher = await startListener(second);

@@ -8,6 +8,7 @@
 // positive down and right, in steps (pixels where the route sends them),
 // desktop: true where the desktop itself takes Alt+Tab and Super (GNOME) }.
 const assert = require('node:assert/strict');
+const { buttons, only } = require('../../support/desktop');
 
 // XKB keycodes of the physical keys the cases press.
 const SHIFT = 50;
@@ -89,7 +90,32 @@ async function checkButtonsAndDrag(record, send, route) {
   const moves = drag.slice(down + 1, up).filter((e) => e.kind === 'motion');
   assert.ok(moves.length >= 5, `${moves.length} moves while held`);
   assert.ok(moves[moves.length - 1].x > moves[0].x, 'the moves went right');
+  await checkWherePointerIs(record, send, route);
   return moves;
+}
+
+// Presses, releases and a wheel with no position (a pointer-locked viewer's)
+// act where the pointer is, and a drag let go by release ends where it was
+// dragged to: the pointer never jumps back.
+async function checkWherePointerIs(record, send, route) {
+  const { left, middle } = route.buttons;
+  const events = await record(async () => {
+    await send({ type: 'move', x: 0.3, y: 0.6 });
+    await send({ type: 'mousedown', button: 'middle' });
+    await send({ type: 'mouseup', button: 'middle' });
+    await send({ type: 'wheel', dy: 1 });
+    await send({ type: 'mousedown', x: 0.2, y: 0.2 });
+    await send({ type: 'move', x: 0.7, y: 0.4 });
+    await send({ type: 'release' });
+  });
+  const motions = only(events, 'motion').map((e) => [e.x, e.y]);
+  const there = motions[0];
+  const dropped = motions.at(-1);
+  const pressed = buttons(events).filter(([button]) => button === left || button === middle);
+  const down = pressed.find(([button, isDown]) => button === left && isDown);
+  assert.deepEqual(pressed, [[middle, true, ...there], [middle, false, ...there], down, [left, false, ...dropped]]);
+  assert.ok(dropped[0] > down[2] && dropped[1] > down[3], `dropped at ${dropped}, pressed at ${down.slice(2)}`);
+  assert.deepEqual(route.wheel(events), [1, 0], 'the wheel at the pointer');
 }
 
 async function checkBothWheels(record, send, route) {
@@ -105,12 +131,18 @@ async function checkBothWheels(record, send, route) {
     });
     assert.deepEqual(route.wheel(events), expected, JSON.stringify(turns));
   }
-  // Pixels, 45 in all: a route that has only whole steps keeps what is not
-  // yet one for the next turn.
-  const pixels = await record(async () => {
-    for (const dy of [10, 10, 25]) await send({ type: 'wheel', x: 0.5, y: 0.5, dy, unit: 'pixel' });
-  });
-  return route.wheel(pixels);
+  // A browser's wheel pixels, 120 to a notch: a route whose wheel turns in
+  // notches keeps what is not yet one for the next turn.
+  const pixelCases = [
+    // turns of dy (positive: down), the notches seen (positive: down)
+    [[120], 1], [[360], 3], [[60, 60], 1], [[-240], -2], [[40, 40, 40], 1], [[1200], 10],
+  ];
+  for (const [turns, notches] of pixelCases) {
+    const events = await record(async () => {
+      for (const dy of turns) await send({ type: 'wheel', x: 0.5, y: 0.5, dy, unit: 'pixel' });
+    });
+    assert.deepEqual(route.wheel(events), [notches, 0], `pixels ${turns.join(' + ')}`);
+  }
 }
 
 // Shift held by keydown comes up once for a run of texts (a long one goes

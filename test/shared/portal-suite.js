@@ -219,10 +219,8 @@ function portalTests(desktop) {
   test('moveby: the client reads each step as relative motion, also at the edge of the monitor, where the pointer stops', { skip }, () =>
     checkRelativeMotion(listener, send, AREA));
 
-  test('wheel scrolls both axes in detents; pixels scroll smoothly', { skip }, async () => {
-    const [vertical, horizontal] = await checkBothWheels(record, send, WAYLAND_ROUTE);
-    assert.ok(vertical > 0 && horizontal === 0, `pixels: ${vertical}, ${horizontal}`);
-  });
+  test('wheel scrolls both axes in detents; a browser\'s pixels are 120ths of one', { skip }, () =>
+    checkBothWheels(record, send, WAYLAND_ROUTE));
 
   test('text arrives as typed on the session\'s layout; a text with a character the layout lacks is refused whole, said once', { skip }, async () => {
     const ascii = 'Hello, World! ~`!@#$%^&*()_+-=[]{}|;:\'",.<>/?\\ 0123456789 QWERTY\tqwerty\n';

@@ -90,6 +90,15 @@ async function checkRelativeMotion(listener, send, area) {
   assert.deepEqual(relative(mark), Array(3).fill('relative 50 0'));
   const motions = listener.since(mark).filter((line) => line.startsWith('motion ')).map((line) => Number(line.split(' ')[1]));
   assert.ok(motions.every((x) => x >= area.width - 1 && x < area.width), motions.join(' '));
+  // A step of nothing posts nothing; after half a step, whole steps each
+  // way pass unchanged.
+  mark = await moveTo(0.5, 0.5);
+  await send({ type: 'moveby', dx: 0, dy: 0 });
+  await send({ type: 'moveby', dx: 0, dy: 0.5 });
+  const whole = [-1, 1, -1, 1, -1, 1];
+  for (const dy of whole) await send({ type: 'moveby', dx: 0, dy });
+  await until(() => relative(mark).length >= whole.length, 10000, 'the whole steps');
+  assert.deepEqual(relative(mark), whole.map((dy) => `relative 0 ${dy}`));
 }
 
 module.exports = { checkRelativeMotion, checkClicksAndDrag, checkModifiersAroundKey, LOGICAL_CORNERS, WAYLAND_ROUTE };

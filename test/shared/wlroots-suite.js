@@ -112,9 +112,8 @@ function wlrootsTests({ root, start = startSway, unavailable = false } = {}) {
 
   test('middle, back and forward buttons; a drag by mousedown, moves and mouseup', { skip }, () => checkButtonsAndDrag(record, send, WAYLAND_ROUTE));
 
-  test('wheel scrolls both axes in discrete steps; pixels go as plain axis values', { skip }, async () => {
-    assert.deepEqual(await checkBothWheels(record, send, WAYLAND_ROUTE), [45, 0]);
-  });
+  test('wheel scrolls both axes in discrete steps; a browser\'s pixels add up into them, 120 to a step', { skip }, () =>
+    checkBothWheels(record, send, WAYLAND_ROUTE));
 
   test('moveby: the client reads each step as relative motion, also at the edge of the output, where the pointer stops', { skip }, () =>
     checkRelativeMotion(listener, async (command) => korvel.event(command), AREA));

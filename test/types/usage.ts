@@ -71,3 +71,15 @@ const wrong: string = korvel.prepare();
 void wrong;
 // @ts-expect-error a display is an id or "all", never a list
 korvel.event({ type: 'move', x: 0, y: 0, display: [1] });
+
+// The viewer: its commands are the module's.
+import * as viewer from '../../viewer';
+declare const screen: HTMLVideoElement;
+const attached = viewer.attach(screen, (command) => korvel.event(command), { display: 1 });
+attached.detach();
+const fractions = viewer.fractionsAt(viewer.fittedArea({ left: 0, top: 0, width: 640, height: 480 }, { width: 1280, height: 720 }, 'contain'), { width: 1280, height: 720 }, 10, 70);
+korvel.event({ type: 'move', x: fractions.x, y: fractions.y });
+korvel.event({ type: 'mousedown', button: 'left' });
+for (const command of viewer.wheelCommands({ deltaMode: 0, deltaX: 0, deltaY: 120 }, 720)) korvel.event(command);
+const key = viewer.keyCommand({ type: 'keydown', code: 'KeyA', key: 'a' });
+if (key !== null) korvel.event(key);
