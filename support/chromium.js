@@ -19,8 +19,10 @@ const PAGE = `<!doctype html><meta charset="utf-8"><body style="margin:0">
 <script>window.codes = []; addEventListener('keydown', (e) => codes.push(e.code), true);</script>`;
 
 // `focus()` is called until the text area has the keyboard (on X11 with no
-// window manager, a click gives it).
-async function startChromium(swayEnv, { platform = 'wayland', focus = async () => {} } = {}) {
+// window manager, a click gives it). `page` is another page's HTML, whose
+// element of id "text" takes the focus, or `url` a page served elsewhere;
+// `flags` are more of Chromium's.
+async function startChromium(swayEnv, { platform = 'wayland', focus = async () => {}, page: html = PAGE, url, flags = [] } = {}) {
   // Without the sanitizer runtimes preloaded for our own module's runs.
   const env = { ...swayEnv };
   for (const name of ['LD_PRELOAD', 'ASAN_OPTIONS', 'UBSAN_OPTIONS']) delete env[name];
@@ -28,7 +30,7 @@ async function startChromium(swayEnv, { platform = 'wayland', focus = async () =
   const child = spawn(BINARY, [
     `--ozone-platform=${platform}`, '--no-sandbox', '--no-first-run', '--no-default-browser-check', '--disable-gpu',
     '--disable-extensions', '--disable-background-networking', `--user-data-dir=${profile}`, '--remote-debugging-port=0',
-    `data:text/html;charset=utf-8,${encodeURIComponent(PAGE)}`,
+    ...flags, url || `data:text/html;charset=utf-8,${encodeURIComponent(html)}`,
   ], { env, stdio: 'ignore' });
   const stop = async () => {
     child.kill();
@@ -59,9 +61,10 @@ async function startChromium(swayEnv, { platform = 'wayland', focus = async () =
         waiting.delete(message.id);
       }
     });
-    // The value of `expression` in the page; a page that does not answer
-    // within 10 s fails the wait instead of holding it.
-    const evaluate = (expression) => new Promise((resolve, reject) => {
+    // The value of `expression` in the page, evaluated as the person's own
+    // gesture where `gesture` (a pointer lock asks one); a page that does
+    // not answer within 10 s fails the wait instead of holding it.
+    const evaluate = (expression, { gesture = false } = {}) => new Promise((resolve, reject) => {
       const id = (next += 1);
       const timer = setTimeout(() => {
         waiting.delete(id);
@@ -72,7 +75,7 @@ async function startChromium(swayEnv, { platform = 'wayland', focus = async () =
         if (message.error) reject(new Error(message.error.message));
         else resolve(message.result.result.value);
       });
-      socket.send(JSON.stringify({ id, method: 'Runtime.evaluate', params: { expression, returnByValue: true } }));
+      socket.send(JSON.stringify({ id, method: 'Runtime.evaluate', params: { expression, returnByValue: true, userGesture: gesture } }));
     });
     // On X11 with no window manager the window has the keyboard only once
     // clicked (document.hasFocus()); on Wayland the compositor gives it,

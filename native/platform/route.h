@@ -30,6 +30,21 @@ struct WheelTurn {
 // Firefox report 120 for a notch, as Windows' WHEEL_DELTA counts it.
 constexpr int32_t kPixelsPerNotch = 120;
 
+// A turn in whole notches, for a system whose wheel turns only in them: a
+// browser's pixels make a notch per kPixelsPerNotch, what is short of one
+// kept in `left` (vertical, horizontal) for the next turn; lines are
+// notches already.
+inline WheelTurn InNotches(const WheelTurn& turn, int32_t (&left)[2]) {
+  if (!turn.pixels) return turn;
+  int32_t notches[2] = {turn.vertical, turn.horizontal};
+  for (int i = 0; i < 2; ++i) {
+    left[i] += notches[i];
+    notches[i] = left[i] / kPixelsPerNotch;
+    left[i] -= notches[i] * kPixelsPerNotch;
+  }
+  return WheelTurn{notches[0], notches[1], false};
+}
+
 // Every intent is a constructor argument: a backend that leaves one out
 // does not compile, on any compiler (an aggregate would take a missing
 // entry as null and call it at run time). No two intents share a type, so

@@ -262,6 +262,27 @@ test('held input: keys by their code held across clicks and keys, the extra butt
   assert.equal(lines.at(-1), 'held');
 });
 
+test('presses, releases and a wheel with no position act where the cursor is; release lets a drag go where it ended', { skip, timeout: 180000 }, async () => {
+  layout('us');
+  const { answers, lines } = await session([
+    { type: 'move', x: 0, y: 1 },
+    { wait: 150 },
+    { type: 'mousedown', button: 'middle' },
+    { type: 'mouseup', button: 'middle' },
+    { type: 'wheel', dy: 1 },
+    { type: 'mousedown', x: 0, y: 0 },
+    { type: 'move', x: 1, y: 1 },
+    // Wine places a button with no move at the cursor it had before a move
+    // just sent (Windows takes them in order): a person's pause between.
+    { wait: 150 },
+    { type: 'release' },
+    { wait: 300 },
+  ]);
+  assert.ok(answers.every((line) => line === 'ok' || line === 'waited'), answers.join('\n'));
+  assert.deepEqual(of(lines, 'button '), ['button middle-down 0 719', 'button middle-up 0 719', 'button left-down 0 0', 'button left-up 1279 719']);
+  assert.deepEqual(of(lines, 'wheel '), ['wheel -120']);
+});
+
 // Plays each command alone, followed by `pause` ms of silence in which
 // Windows Node lives on: what the command made must reach the window in
 // that silence, before the next command.

@@ -219,13 +219,16 @@ void TypeText(const std::vector<uint32_t>& code_points) {
   }
 }
 
+// An absolute move onto the whole virtual desktop, as MovePointer makes it.
+constexpr DWORD kMoveFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK;
+
 void MovePointer(CGPoint point) {
   const Normalized to = NormalizedPixel(point);
   INPUT mouse{};
   mouse.type = INPUT_MOUSE;
   mouse.mi.dx = to.x;
   mouse.mi.dy = to.y;
-  mouse.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK;
+  mouse.mi.dwFlags = kMoveFlags;
   inputs.push_back(mouse);
 }
 
@@ -268,10 +271,17 @@ void ButtonInput(Button button, bool down, MOUSEINPUT& mouse) {
 }
 
 // The button goes in the mouse input of the move before it, so it goes
-// with the place it was pressed at. Windows has no click state: it times
-// double clicks itself, from the system's double-click time and distance,
-// so two quick press and release pairs at one place are a double click.
+// with the place it was pressed at; one where the cursor is (no move
+// before it) is a mouse input of its own, which Windows places there. Windows has no click state: it
+// times double clicks itself, from the system's double-click time and
+// distance, so two quick press and release pairs at one place are a
+// double click.
 void PressButton(Button button, bool down) {
+  if (inputs.empty() || inputs.back().type != INPUT_MOUSE || inputs.back().mi.dwFlags != kMoveFlags) {
+    INPUT here{};
+    here.type = INPUT_MOUSE;
+    inputs.push_back(here);
+  }
   ButtonInput(button, down, inputs.back().mi);
   changes.push_back(HeldChange{inputs.size() - 1, Holding::kButton, static_cast<uint32_t>(button), down});
 }

@@ -20,8 +20,7 @@ constexpr uint8_t kWheelRight = 7;
 // Pixels not yet a whole step, on each axis, kept for the next turn on the
 // same connection.
 struct Wheel {
-  int32_t pixels_left_vertical = 0;
-  int32_t pixels_left_horizontal = 0;
+  int32_t pixels_left[2] = {0, 0};
 };
 PerConnection<Wheel> wheel;
 
@@ -50,15 +49,6 @@ void Steps(int64_t steps, uint8_t positive, uint8_t negative) {
   }
 }
 
-// Whole steps of a turn on one axis; pixels add up until they make one.
-int64_t StepsOf(int32_t amount, bool pixels, int32_t& pixels_left) {
-  if (!pixels) return amount;
-  pixels_left += amount;
-  const int32_t steps = pixels_left / korvel_platform::kPixelsPerNotch;
-  pixels_left -= steps * korvel_platform::kPixelsPerNotch;
-  return steps;
-}
-
 }  // namespace
 
 void MovePointer(CGPoint point) { FakeMotion(point); }
@@ -68,8 +58,9 @@ void MovePointerBy(int32_t dx, int32_t dy) { FakeRelativeMotion(dx, dy); }
 void PressButton(Button button, bool down) { FakeButton(ButtonNumber(button), down); }
 
 void Scroll(const korvel_platform::WheelTurn& turn) {
-  Steps(StepsOf(turn.vertical, turn.pixels, wheel->pixels_left_vertical), kWheelUp, kWheelDown);
-  Steps(StepsOf(turn.horizontal, turn.pixels, wheel->pixels_left_horizontal), kWheelLeft, kWheelRight);
+  const korvel_platform::WheelTurn notches = korvel_platform::InNotches(turn, wheel->pixels_left);
+  Steps(notches.vertical, kWheelUp, kWheelDown);
+  Steps(notches.horizontal, kWheelLeft, kWheelRight);
 }
 
 }  // namespace korvel_x11

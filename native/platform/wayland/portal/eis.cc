@@ -35,6 +35,8 @@ struct Context {
   uint32_t sequence = 0;
   EisKeymap keyboard;
   bool server_told_group = false;
+  // A browser's wheel pixels short of a detent, vertical and horizontal.
+  int32_t pixels_left[2] = {0, 0};
 };
 
 Context context;
@@ -272,16 +274,15 @@ void EisButton(uint32_t button, bool down) {
 }
 
 void EisScroll(const korvel_platform::WheelTurn& turn) {
-  if (turn.vertical == 0 && turn.horizontal == 0) return;
+  // Positive amounts scroll up and left, which EIS counts as negative;
+  // lines go as wheel detents, a browser's pixels (kPixelsPerNotch to a
+  // detent) as whole detents, the rest kept for the next turn: mutter
+  // passes a part of a detent to no client that counts detents.
+  const korvel_platform::WheelTurn detents = korvel_platform::InNotches(turn, context.pixels_left);
+  if (detents.vertical == 0 && detents.horizontal == 0) return;
   EiDevice* device = RoomInSocket() ? DeviceWith(kEiScroll) : nullptr;
   if (device == nullptr) return;
-  // Positive amounts scroll up and left, which EIS counts as negative;
-  // lines go as wheel detents, a browser's pixels as the 120ths of a detent
-  // they are (kPixelsPerNotch), so clients that take a high-resolution
-  // wheel scroll by less than a detent.
-  static_assert(korvel_platform::kPixelsPerNotch == kEiDetent, "a browser's notch is a detent");
-  const int32_t scale = turn.pixels ? 1 : kEiDetent;
-  Libei().ei_device_scroll_discrete(device, -turn.horizontal * scale, -turn.vertical * scale);
+  Libei().ei_device_scroll_discrete(device, -detents.horizontal * kEiDetent, -detents.vertical * kEiDetent);
   Frame(device);
 }
 

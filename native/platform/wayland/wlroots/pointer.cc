@@ -138,14 +138,8 @@ void PressButton(korvel_platform::Button pressed, bool down) {
 // a browser's pixels add up until they make one); wl_pointer's axes grow
 // downwards and to the right.
 void Scroll(const korvel_platform::WheelTurn& turn) {
-  int32_t along[] = {-turn.vertical, -turn.horizontal};
-  if (turn.pixels) {
-    for (int i = 0; i < 2; ++i) {
-      ours.pixels_left[i] += along[i];
-      along[i] = ours.pixels_left[i] / korvel_platform::kPixelsPerNotch;
-      ours.pixels_left[i] -= along[i] * korvel_platform::kPixelsPerNotch;
-    }
-  }
+  const korvel_platform::WheelTurn notches = korvel_platform::InNotches(turn, ours.pixels_left);
+  const int32_t along[] = {-notches.vertical, -notches.horizontal};
   const uint32_t axes[] = {kVerticalAxis, kHorizontalAxis};
   if (along[0] == 0 && along[1] == 0) return;
   if (!RoomForRequest()) return;
