@@ -92,14 +92,19 @@ function textPieces(text) {
 // named key such as "Enter" or "Dead".
 const printable = (key) => typeof key === 'string' && key.length > 0 && [...key].length <= 2 && !/^[A-Z][a-zA-Z0-9]+$/.test(key);
 
+// Named keys whose key value is also the code of their key.
+const NAMED_AS_CODE = /^(Enter|Tab|Backspace|Escape|Delete|Insert|Home|End|PageUp|PageDown|Arrow(Up|Down|Left|Right)|F([1-9]|1[0-9]|2[0-4]))$/;
+
 // A KeyboardEvent as the module's command: the physical key by its code
-// (a repeat is its keydown again), a key of unknown code but printable
-// character as its text; null for what is no key of its own (an input
-// method's composition, whose result comes as text).
+// (a repeat is its keydown again); a key of unknown code but printable
+// character as its text, or a named key (Enter, the arrows ...) as that
+// key; null for what is no key of its own (an input method's composition,
+// whose result comes as text).
 function keyCommand(event) {
   if (event.isComposing || event.keyCode === 229) return null;
   const down = event.type === 'keydown';
   if (event.code === '' || event.code === 'Unidentified' || event.code === undefined) {
+    if (NAMED_AS_CODE.test(event.key)) return { type: down ? 'keydown' : 'keyup', code: event.key };
     return down && printable(event.key) ? { type: 'text', text: event.key } : null;
   }
   return { type: down ? 'keydown' : 'keyup', code: event.code };

@@ -74,6 +74,9 @@ function readmeHost() {
 }
 
 let pageServer;
+// Another window on the viewer's screen, to go to with Alt+Tab.
+let other;
+let elsewhere;
 let viewerScreen;
 let hostScreen;
 let host;
@@ -116,9 +119,19 @@ test.before(async () => {
   const clickViewer = async () => viewerScreen.run('xdotool', ['mousemove', ...over(400, 20).map(String), 'click', '1']);
   viewer = await startChromium(viewerScreen.env, { platform: 'x11', url: `http://127.0.0.1:${pageServer.address().port}/`, flags: ['--kiosk', '--window-position=0,0', '--window-size=1000,700'], focus: clickViewer });
   await until(() => viewer.evaluate('sent.length >= 0 && document.hasFocus()'), 10000, 'the viewer to have the keys');
+  other = spawn('xterm', ['-geometry', '20x2+0+650'], { env: viewerScreen.env, stdio: 'ignore' });
+  await until(() => {
+    try {
+      elsewhere = viewerScreen.run('xdotool', ['search', '--pid', String(other.pid)]).trim().split('\n')[0];
+      return elsewhere !== '';
+    } catch {
+      return false;
+    }
+  }, 10000, 'the other window');
 });
 
 test.after(async () => {
+  if (other) other.kill();
   if (viewer) await viewer.stop();
   if (host) host.kill();
   if (pageServer) pageServer.close();
@@ -211,16 +224,39 @@ test('a person at the viewer types, selects, clicks, drags, scrolls and presses 
     const pressed = (await log()).filter((e) => e.type === 'mousedown').map((e) => e.button);
     assert.deepEqual(pressed, [1, 2, 3, 4]);
 
-    // Alt held, then away to another window (the viewer's loses the
-    // keys) and Alt let go there: the host's Alt is up.
+    // A pointer-locked drag with presses: the viewer has no position, the
+    // host's pointer moves by the steps and the button goes up where they
+    // took it.
+    await page.evaluate('log.length = 0');
+    await at(200, 200);
+    await viewer.evaluate('document.getElementById("text").requestPointerLock(), true', { gesture: true });
+    await until(() => viewer.evaluate('document.pointerLockElement !== null'), 5000, 'the pointer lock');
+    await person('mousedown', '1');
+    for (let i = 0; i < 3; i += 1) await person('mousemove_relative', '--', '20', '10');
+    await person('mouseup', '1');
+    await viewer.evaluate('document.exitPointerLock(), true');
+    const locked = (await log()).filter((e) => e.type === 'mousedown' || e.type === 'mouseup');
+    assert.deepEqual(locked.map((e) => [e.type, e.button]), [['mousedown', 0], ['mouseup', 0]]);
+    const [pressedAt, letGoAt] = locked;
+    assert.deepEqual([letGoAt.x - pressedAt.x, letGoAt.y - pressedAt.y], [60, 30], 'moved by the steps while held');
+    assert.ok((await viewer.evaluate('sent')).some((s) => s.command.type === 'moveby'), 'sent as steps');
+
+    // Alt held, then Alt+Tab away to another window (the viewer's loses the
+    // keys) and Alt let go there: the host's Alt is up; back, and a click
+    // is no Alt-click.
     await page.evaluate('log.length = 0');
     await at(100, 100);
+    const viewerWindow = /WINDOW=(\d+)/.exec(viewerScreen.run('xdotool', ['getmouselocation', '--shell']))[1];
     await person('keydown', 'alt');
-    await viewer.evaluate('window.dispatchEvent(new Event("blur")), true');
+    await person('key', 'Tab');
+    viewerScreen.run('xdotool', ['windowfocus', '--sync', elsewhere]);
+    await until(() => viewer.evaluate('!document.hasFocus()'), 5000, 'the viewer to lose the keys');
     await person('keyup', 'alt');
+    viewerScreen.run('xdotool', ['windowfocus', '--sync', viewerWindow]);
+    await until(() => viewer.evaluate('document.hasFocus()'), 5000, 'the viewer to have the keys again');
     await person('click', '1');
-    const alt = (await log()).filter((e) => e.code === 'AltLeft').map((e) => e.type);
-    assert.deepEqual(alt, ['keydown', 'keyup']);
+    const alt = (await log()).filter((e) => e.code === 'AltLeft' || e.code === 'Tab').map((e) => `${e.code} ${e.type}`);
+    assert.deepEqual(alt, ['AltLeft keydown', 'Tab keydown', 'Tab keyup', 'AltLeft keyup']);
     assert.equal((await log()).filter((e) => e.type === 'mousedown').every((e) => !e.alt), true, 'the click after is no Alt-click');
 
     // A paste with emoji.
@@ -236,4 +272,55 @@ test('a person at the viewer types, selects, clicks, drags, scrolls and presses 
   } finally {
     await page.stop();
   }
+});
+
+test('a person at the viewer types into xterm running cat and into a GTK 3 text view of the host', { skip: skip || (!xtermAvailable ? 'xterm is needed' : !gtkAvailable && 'python3-gi with GTK 3 is needed') }, async () => {
+  // With no window manager a click gives no window the keys: what a
+  // window manager would do for the person's click is done on the host.
+  const clickAt = (x, y, search) => async () => {
+    await at(x, y);
+    await person('click', '1');
+    try {
+      hostScreen.run('xdotool', ['search', ...search, 'windowfocus']);
+    } catch {
+      // Not mapped yet: asked again.
+    }
+  };
+  const xterm = await startXterm(hostScreen.env, {
+    focus: async () => {
+      await clickAt(200, 200, ['--class', 'xterm'])();
+      await person('type', '--delay', '100', 'go');
+      await person('key', 'Return');
+    },
+  });
+  try {
+    const start = xterm.typed().length;
+    await person('type', '--delay', '120', 'Hello, World! 123');
+    await person('key', 'Return');
+    await person('type', '--delay', '120', 'abcd');
+    await person('key', 'BackSpace');
+    await person('key', 'Return');
+    await until(() => xterm.typed().slice(start) === 'Hello, World! 123\nabc\n', 5000, 'xterm\'s lines').catch(() => {
+      throw new Error(`xterm got ${JSON.stringify(xterm.typed().slice(start))}`);
+    });
+  } finally {
+    await xterm.stop();
+  }
+  const gtk = await startGtk(hostScreen.env, { backend: 'x11', focus: clickAt(300, 300, ['--name', 'korvel-gtk']) });
+  try {
+    await gtk.setText('');
+    await person('type', '--delay', '120', 'Hello GTK');
+    await until(async () => (await gtk.text()) === 'Hello GTK', 5000, 'the GTK text');
+    await person('key', 'ctrl+a');
+    await person('type', '--delay', '120', 'new');
+    await person('key', 'shift+Left');
+    await person('key', 'shift+Left');
+    await person('type', 'W');
+    await until(async () => (await gtk.text()) === 'nW', 5000, 'Ctrl+A and Shift+arrows replaced').catch(async () => {
+      throw new Error(`GTK has ${JSON.stringify(await gtk.text())}`);
+    });
+  } finally {
+    await gtk.stop();
+  }
+  assert.deepEqual(refusals, [], 'every command the viewer sent was carried out');
 });

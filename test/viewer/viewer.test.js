@@ -54,7 +54,7 @@ test('buttons by the browser\'s numbers', () => {
   assert.deepEqual([0, 1, 2, 3, 4, 5, -1].map(viewer.buttonName), ['left', 'middle', 'right', 'back', 'forward', null, null]);
 });
 
-test('keys by code, repeats as keydown again; unknown codes type their character; compositions are no keys', () => {
+test('keys by code, repeats as keydown again; unknown codes type their character or press their named key; compositions are no keys', () => {
   const cases = [
     [{ type: 'keydown', code: 'KeyA', key: 'a' }, { type: 'keydown', code: 'KeyA' }],
     [{ type: 'keydown', code: 'KeyA', key: 'a', repeat: true }, { type: 'keydown', code: 'KeyA' }],
@@ -66,7 +66,10 @@ test('keys by code, repeats as keydown again; unknown codes type their character
     [{ type: 'keyup', code: '', key: 'ß' }, null],
     [{ type: 'keydown', code: 'Unidentified', key: 'Unidentified' }, null],
     [{ type: 'keydown', code: '', key: 'AudioVolumeUp' }, null],
-    [{ type: 'keydown', code: '', key: 'F13' }, null],
+    [{ type: 'keydown', code: '', key: 'F13' }, { type: 'keydown', code: 'F13' }],
+    [{ type: 'keyup', code: 'Unidentified', key: 'Enter' }, { type: 'keyup', code: 'Enter' }],
+    [{ type: 'keydown', code: '', key: 'ArrowLeft' }, { type: 'keydown', code: 'ArrowLeft' }],
+    [{ type: 'keydown', code: '', key: 'F25' }, null],
     [{ type: 'keydown', code: 'KeyN', key: 'n', isComposing: true }, null],
     [{ type: 'keydown', code: 'KeyN', key: 'Process', keyCode: 229 }, null],
   ];
