@@ -7,6 +7,7 @@
 // with what the person did; the delay from the viewer's event to the host
 // app's is printed.
 const test = require('node:test');
+const { describe, before, after } = test;
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const http = require('node:http');
@@ -17,6 +18,7 @@ const { available, sleep, until, startServer } = require('../../support/desktop'
 const { available: chromiumAvailable, startChromium } = require('../../support/chromium');
 const { available: xtermAvailable, startXterm } = require('../../support/xterm');
 const { available: gtkAvailable, startGtk } = require('../../support/gtk');
+const { available: swayAvailable, startSway } = require('../../support/sway');
 
 const ROOT = path.join(__dirname, '..', '..');
 const skip = !available ? 'Xvfb and cc are needed' : !chromiumAvailable ? 'Chromium is needed' : false;
@@ -32,15 +34,19 @@ const SHOWN = { left: BOX.left + (900 - 2000 / 3) / 2, top: BOX.top, width: 2000
 // The point of the viewer's screen over the host's pixel (x, y).
 const over = (x, y) => [SHOWN.left + ((x + 0.5) * SHOWN.width) / HOST.width, SHOWN.top + ((y + 0.5) * SHOWN.height) / HOST.height].map(Math.floor);
 
-const VIEWER_PAGE = (port) => `<!doctype html><meta charset="utf-8"><body style="margin:0;background:#333">
+const VIEWER_PAGE = `<!doctype html><meta charset="utf-8"><body style="margin:0;background:#333">
 <canvas id="text" width="${HOST.width}" height="${HOST.height}" style="position:absolute;left:${BOX.left}px;top:${BOX.top}px;width:${BOX.width}px;height:${BOX.height}px;object-fit:contain;background:#000;outline:none"></canvas>
 <script>${fs.readFileSync(path.join(ROOT, 'viewer.js'), 'utf8')}</script>
 <script>
 window.sent = [];
-window.socket = new WebSocket('ws://127.0.0.1:${port}');
+window.socket = null;
+window.connect = (port) => {
+  if (socket) socket.close();
+  socket = new WebSocket('ws://127.0.0.1:' + port);
+};
 window.viewer = korvelViewer.attach(document.getElementById('text'), (command) => {
   sent.push({ command, t: Date.now() });
-  if (socket.readyState === 1) socket.send(JSON.stringify(command));
+  if (socket && socket.readyState === 1) socket.send(JSON.stringify(command));
 });
 </script>`;
 
@@ -78,22 +84,44 @@ let pageServer;
 let other;
 let elsewhere;
 let viewerScreen;
-let hostScreen;
-let host;
-let hostPort;
 let viewer;
 const refusals = [];
 
-async function startHost() {
+// The hosts, each on a desktop of its own: an X server, and sway (the
+// wlroots route) where it is installed. `start()` answers the desktop's
+// environment and its stop; `page` how its Chromium shows a page there.
+const HOSTS = [
+  {
+    name: 'X11', backend: 'x11', platform: 'x11', skip: false,
+    async start() {
+      const screen = await startServer(HOST);
+      return { env: screen.env, stop: () => screen.stop(), focusOn: (search) => screen.run('xdotool', ['search', ...search, 'windowfocus']) };
+    },
+    flags: ['--kiosk', '--window-position=0,0', `--window-size=${HOST.width},${HOST.height}`],
+  },
+  {
+    name: 'sway', backend: 'wlroots', platform: 'wayland', skip: !swayAvailable && 'sway is needed',
+    async start() {
+      const sway = await startSway({ outputs: [[HOST.width, HOST.height]] });
+      return { env: sway.env, stop: () => sway.stop(), focusOn: () => {} };
+    },
+    flags: ['--kiosk'],
+  },
+];
+
+// The README's host loop on `desktop`, connected to the viewer.
+async function startHost(side, desktop) {
   const child = spawn(process.execPath, ['-e', readmeHost()], {
-    env: { ...hostScreen.env, KORVEL_INPUT_BACKEND: 'x11' }, cwd: ROOT, stdio: ['ignore', 'pipe', 'pipe'],
+    env: { ...desktop.env, KORVEL_INPUT_BACKEND: side.backend }, cwd: ROOT, stdio: ['ignore', 'pipe', 'pipe'],
   });
   readline.createInterface({ input: child.stderr }).on('line', (line) => refusals.push(line));
   const lines = [];
   readline.createInterface({ input: child.stdout }).on('line', (line) => lines.push(line));
   await until(() => lines.some((line) => line.startsWith('port ')) || child.exitCode !== null, 10000, 'the host to listen');
   if (child.exitCode !== null) throw new Error(`the host did not start: ${refusals.join('\n')}`);
-  hostPort = Number(lines.find((line) => line.startsWith('port ')).split(' ')[1]);
+  const port = Number(lines.find((line) => line.startsWith('port ')).split(' ')[1]);
+  await viewer.evaluate(`connect(${port}), true`);
+  await until(() => viewer.evaluate('socket.readyState === 1'), 10000, 'the viewer to connect');
   return child;
 }
 
@@ -107,18 +135,16 @@ const at = (x, y) => person('mousemove', ...over(x, y).map(String));
 test.before(async () => {
   if (skip) return;
   viewerScreen = await startServer({ width: 1000, height: 700 });
-  hostScreen = await startServer(HOST);
-  host = await startHost();
   // The viewer page from a server of its own, as a viewer is: a page of
   // no origin may not open a socket to this machine.
   pageServer = http.createServer((request, response) => {
     response.writeHead(200, { 'content-type': 'text/html; charset=utf-8' });
-    response.end(VIEWER_PAGE(hostPort));
+    response.end(VIEWER_PAGE);
   });
   await new Promise((resolve) => pageServer.listen(0, '127.0.0.1', resolve));
   const clickViewer = async () => viewerScreen.run('xdotool', ['mousemove', ...over(400, 20).map(String), 'click', '1']);
   viewer = await startChromium(viewerScreen.env, { platform: 'x11', url: `http://127.0.0.1:${pageServer.address().port}/`, flags: ['--kiosk', '--window-position=0,0', '--window-size=1000,700'], focus: clickViewer });
-  await until(() => viewer.evaluate('sent.length >= 0 && document.hasFocus()'), 10000, 'the viewer to have the keys');
+  await until(() => viewer.evaluate('document.hasFocus()'), 10000, 'the viewer to have the keys');
   other = spawn('xterm', ['-geometry', '20x2+0+650'], { env: viewerScreen.env, stdio: 'ignore' });
   await until(() => {
     try {
@@ -133,9 +159,7 @@ test.before(async () => {
 test.after(async () => {
   if (other) other.kill();
   if (viewer) await viewer.stop();
-  if (host) host.kill();
   if (pageServer) pageServer.close();
-  if (hostScreen) await hostScreen.stop();
   if (viewerScreen) await viewerScreen.stop();
 });
 
@@ -153,174 +177,205 @@ function keyDelays(sent, got) {
   return delays.sort((a, b) => a - b);
 }
 
-test('a person at the viewer types, selects, clicks, drags, scrolls and presses every button into a Chromium page of the host', { skip }, async () => {
-  const page = await startChromium(hostScreen.env, { platform: 'x11', page: HOST_PAGE, flags: ['--kiosk', '--window-position=0,0', `--window-size=${HOST.width},${HOST.height}`],
-    focus: async () => { await at(100, 100); await person('click', '1'); } });
-  try {
-    const value = () => page.evaluate('document.getElementById("text").value');
-    const selection = () => page.evaluate('[document.getElementById("text").selectionStart, document.getElementById("text").selectionEnd]');
-    await page.evaluate('document.getElementById("text").value = "", log.length = 0, keys.length = 0');
-    await viewer.evaluate('sent.length = 0');
-
-    // Typing with Shift, Backspace, Shift+arrows selecting, Ctrl+A.
-    await person('type', '--delay', '120', 'Hello World');
-    await until(async () => (await value()) === 'Hello World', 5000, 'the typed text').catch(async (error) => {
-      throw new Error(`${error.message}: ${JSON.stringify(await value())}, sent ${JSON.stringify((await viewer.evaluate('sent')).map((s) => s.command))}, refused ${refusals}, host keys ${JSON.stringify(await page.evaluate('keys'))}, focus ${await page.evaluate('document.hasFocus() + document.activeElement.id')}, socket ${await viewer.evaluate('socket.readyState')}`);
+for (const side of HOSTS) {
+  describe(`the host on ${side.name}`, () => {
+    const sideSkip = skip || side.skip;
+    let desktop;
+    let host;
+    before(async () => {
+      if (sideSkip) return;
+      refusals.length = 0;
+      desktop = await side.start();
+      host = await startHost(side, desktop);
     });
-    for (let i = 0; i < 5; i += 1) await person('key', 'BackSpace');
-    await person('type', '--delay', '120', 'there');
-    await until(async () => (await value()) === 'Hello there', 5000, 'Backspace and more text');
-    await person('key', 'shift+Left');
-    await person('key', 'shift+Left');
-    assert.deepEqual(await selection(), [9, 11], 'Shift+Left twice selects the last two');
-    await person('key', 'ctrl+a');
-    assert.deepEqual(await selection(), [0, 11], 'Ctrl+A selects all');
-    await person('key', 'End');
-    // A held key: repeated by the host's own server, let go once.
-    await person('keydown', 'x');
-    await sleep(1000);
-    await person('keyup', 'x');
-    await sleep(300);
-    const held = (await value()).slice(11);
-    assert.match(held, /^x{5,}$/, `a held x: ${JSON.stringify(held)}`);
-    const log = () => page.evaluate('log');
-    assert.equal((await log()).filter((e) => e.type === 'keyup' && e.code === 'KeyX').length, 1, 'one release');
+    after(async () => {
+      if (host) host.kill();
+      if (desktop) await desktop.stop();
+    });
 
-    // Double and triple clicks in the text.
-    await page.evaluate('log.length = 0');
-    await at(40, 8);
-    await person('click', '--repeat', '3', '--delay', '80', '1');
-    const details = (await log()).filter((e) => e.type === 'mousedown').map((e) => e.detail);
-    assert.deepEqual(details, [1, 2, 3]);
+    test('a person at the viewer types, selects, clicks, drags, scrolls and presses every button into a Chromium page of the host', { skip: sideSkip }, async () => {
+      const page = await startChromium(desktop.env, { platform: side.platform, page: HOST_PAGE, flags: side.flags,
+        focus: async () => { await at(100, 100); await person('click', '1'); } });
+      try {
+        const value = () => page.evaluate('document.getElementById("text").value');
+        const selection = () => page.evaluate('[document.getElementById("text").selectionStart, document.getElementById("text").selectionEnd]');
+        // The person clicks into the text and types a first key, there
+        // once the host's desktop has given the page the keyboard.
+        await at(100, 100);
+        await person('click', '1');
+        await until(async () => {
+          await person('type', 'z');
+          return (await value()).includes('z');
+        }, 10000, 'the page to have the keys');
+        await page.evaluate('document.getElementById("text").value = "", log.length = 0, keys.length = 0');
+        await viewer.evaluate('sent.length = 0');
 
-    // A drag on the pad, at a person's pace.
-    await page.evaluate('log.length = 0');
-    await at(100, 400);
-    await person('mousedown', '1');
-    for (const [x, y] of [[150, 410], [220, 430], [300, 450]]) await at(x, y);
-    await person('mouseup', '1');
-    const drag = (await log()).filter((e) => e.type === 'mousedown' || e.type === 'mouseup').map((e) => [e.type, e.button, e.x, e.y]);
-    assert.equal(drag.length, 2, JSON.stringify(drag));
-    assert.deepEqual(drag.map(([type, button]) => [type, button]), [['mousedown', 0], ['mouseup', 0]]);
-    for (const [[, , x, y], [ex, ey]] of [[drag[0], [100, 400]], [drag[1], [300, 450]]]) {
-      assert.ok(Math.abs(x - ex) <= 1 && Math.abs(y - ey) <= 1, `at ${x}, ${y}, meant ${ex}, ${ey}`);
-    }
+        // Typing with Shift, Backspace, Shift+arrows selecting, Ctrl+A.
+        await person('type', '--delay', '120', 'Hello World');
+        await until(async () => (await value()) === 'Hello World', 5000, 'the typed text').catch(async (error) => {
+          throw new Error(`${error.message}: the host has ${JSON.stringify(await value())}, refused ${refusals}, keys ${JSON.stringify((await page.evaluate("keys")).map((k) => k.code))}`);
+        });
+        for (let i = 0; i < 5; i += 1) await person('key', 'BackSpace');
+        await person('type', '--delay', '120', 'there');
+        await until(async () => (await value()) === 'Hello there', 5000, 'Backspace and more text');
+        await person('key', 'shift+Left');
+        await person('key', 'shift+Left');
+        assert.deepEqual(await selection(), [9, 11], 'Shift+Left twice selects the last two');
+        await person('key', 'ctrl+a');
+        assert.deepEqual(await selection(), [0, 11], 'Ctrl+A selects all');
+        await person('key', 'End');
+        // A held key: repeated by the host's own server, let go once.
+        await person('keydown', 'x');
+        await sleep(1000);
+        await person('keyup', 'x');
+        await sleep(300);
+        const held = (await value()).slice(11);
+        assert.match(held, /^x{5,}$/, `a held x: ${JSON.stringify(held)}`);
+        const log = () => page.evaluate('log');
+        assert.equal((await log()).filter((e) => e.type === 'keyup' && e.code === 'KeyX').length, 1, 'one release');
 
-    // The wheel, three notches each way on both axes: exactly three reach the host.
-    await page.evaluate('log.length = 0');
-    await at(400, 450);
-    for (const button of ['5', '4', '7', '6']) {
-      for (let i = 0; i < 3; i += 1) await person('click', button);
-    }
-    await sleep(300);
-    const wheels = (await log()).filter((e) => e.type === 'wheel');
-    const notches = (pick) => wheels.filter(pick).length;
-    assert.deepEqual([notches((e) => e.dy > 0), notches((e) => e.dy < 0), notches((e) => e.dx > 0), notches((e) => e.dx < 0)], [3, 3, 3, 3],
-      JSON.stringify(wheels.map((e) => [e.dx, e.dy])));
+        // Double and triple clicks in the text.
+        await page.evaluate('log.length = 0');
+        await at(40, 8);
+        await person('click', '--repeat', '3', '--delay', '80', '1');
+        const details = (await log()).filter((e) => e.type === 'mousedown').map((e) => e.detail);
+        assert.deepEqual(details, [1, 2, 3]);
 
-    // Middle, right, back and forward.
-    await page.evaluate('log.length = 0');
-    for (const button of ['2', '3', '8', '9']) await person('click', button);
-    const pressed = (await log()).filter((e) => e.type === 'mousedown').map((e) => e.button);
-    assert.deepEqual(pressed, [1, 2, 3, 4]);
+        // A drag on the pad, at a person's pace.
+        await page.evaluate('log.length = 0');
+        await at(100, 400);
+        await person('mousedown', '1');
+        for (const [x, y] of [[150, 410], [220, 430], [300, 450]]) await at(x, y);
+        await person('mouseup', '1');
+        const drag = (await log()).filter((e) => e.type === 'mousedown' || e.type === 'mouseup').map((e) => [e.type, e.button, e.x, e.y]);
+        assert.equal(drag.length, 2, JSON.stringify(drag));
+        assert.deepEqual(drag.map(([type, button]) => [type, button]), [['mousedown', 0], ['mouseup', 0]]);
+        for (const [[, , x, y], [ex, ey]] of [[drag[0], [100, 400]], [drag[1], [300, 450]]]) {
+          assert.ok(Math.abs(x - ex) <= 1 && Math.abs(y - ey) <= 1, `at ${x}, ${y}, meant ${ex}, ${ey}`);
+        }
 
-    // A pointer-locked drag with presses: the viewer has no position, the
-    // host's pointer moves by the steps and the button goes up where they
-    // took it.
-    await page.evaluate('log.length = 0');
-    await at(200, 200);
-    await viewer.evaluate('document.getElementById("text").requestPointerLock(), true', { gesture: true });
-    await until(() => viewer.evaluate('document.pointerLockElement !== null'), 5000, 'the pointer lock');
-    await person('mousedown', '1');
-    for (let i = 0; i < 3; i += 1) await person('mousemove_relative', '--', '20', '10');
-    await person('mouseup', '1');
-    await viewer.evaluate('document.exitPointerLock(), true');
-    const locked = (await log()).filter((e) => e.type === 'mousedown' || e.type === 'mouseup');
-    assert.deepEqual(locked.map((e) => [e.type, e.button]), [['mousedown', 0], ['mouseup', 0]]);
-    const [pressedAt, letGoAt] = locked;
-    assert.deepEqual([letGoAt.x - pressedAt.x, letGoAt.y - pressedAt.y], [60, 30], 'moved by the steps while held');
-    assert.ok((await viewer.evaluate('sent')).some((s) => s.command.type === 'moveby'), 'sent as steps');
+        // The wheel, three notches each way on both axes: exactly three reach the host.
+        await page.evaluate('log.length = 0');
+        await at(400, 450);
+        for (const button of ['5', '4', '7', '6']) {
+          for (let i = 0; i < 3; i += 1) await person('click', button);
+        }
+        await sleep(300);
+        const wheels = (await log()).filter((e) => e.type === 'wheel');
+        const notches = (pick) => wheels.filter(pick).length;
+        assert.deepEqual([notches((e) => e.dy > 0), notches((e) => e.dy < 0), notches((e) => e.dx > 0), notches((e) => e.dx < 0)], [3, 3, 3, 3],
+          JSON.stringify(wheels.map((e) => [e.dx, e.dy])));
 
-    // Alt held, then Alt+Tab away to another window (the viewer's loses the
-    // keys) and Alt let go there: the host's Alt is up; back, and a click
-    // is no Alt-click.
-    await page.evaluate('log.length = 0');
-    await at(100, 100);
-    const viewerWindow = /WINDOW=(\d+)/.exec(viewerScreen.run('xdotool', ['getmouselocation', '--shell']))[1];
-    await person('keydown', 'alt');
-    await person('key', 'Tab');
-    viewerScreen.run('xdotool', ['windowfocus', '--sync', elsewhere]);
-    await until(() => viewer.evaluate('!document.hasFocus()'), 5000, 'the viewer to lose the keys');
-    await person('keyup', 'alt');
-    viewerScreen.run('xdotool', ['windowfocus', '--sync', viewerWindow]);
-    await until(() => viewer.evaluate('document.hasFocus()'), 5000, 'the viewer to have the keys again');
-    await person('click', '1');
-    const alt = (await log()).filter((e) => e.code === 'AltLeft' || e.code === 'Tab').map((e) => `${e.code} ${e.type}`);
-    assert.deepEqual(alt, ['AltLeft keydown', 'Tab keydown', 'Tab keyup', 'AltLeft keyup']);
-    assert.equal((await log()).filter((e) => e.type === 'mousedown').every((e) => !e.alt), true, 'the click after is no Alt-click');
+        // Middle, right, back and forward.
+        await page.evaluate('log.length = 0');
+        for (const button of ['2', '3', '8', '9']) await person('click', button);
+        const pressed = (await log()).filter((e) => e.type === 'mousedown').map((e) => e.button);
+        assert.deepEqual(pressed, [1, 2, 3, 4]);
 
-    // A paste with emoji.
-    await page.evaluate('document.getElementById("text").value = ""');
-    await viewer.evaluate(`(() => { const data = new DataTransfer(); data.setData('text/plain', 'pasted 😀 ok');
-      document.getElementById('text').dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, cancelable: true })); return true; })()`);
-    await until(async () => (await value()) === 'pasted 😀 ok', 5000, 'the pasted text');
+        // A pointer-locked drag with presses: the viewer has no position, the
+        // host's pointer moves by the steps and the button goes up where they
+        // took it.
+        await page.evaluate('log.length = 0');
+        await at(200, 200);
+        await viewer.evaluate('document.getElementById("text").requestPointerLock(), true', { gesture: true });
+        await until(() => viewer.evaluate('document.pointerLockElement !== null'), 5000, 'the pointer lock');
+        await person('mousedown', '1');
+        for (let i = 0; i < 3; i += 1) await person('mousemove_relative', '--', '20', '10');
+        await person('mouseup', '1');
+        await viewer.evaluate('document.exitPointerLock(), true');
+        const locked = (await log()).filter((e) => e.type === 'mousedown' || e.type === 'mouseup');
+        assert.deepEqual(locked.map((e) => [e.type, e.button]), [['mousedown', 0], ['mouseup', 0]]);
+        const [pressedAt, letGoAt] = locked;
+        assert.deepEqual([letGoAt.x - pressedAt.x, letGoAt.y - pressedAt.y], [60, 30], 'moved by the steps while held');
+        assert.ok((await viewer.evaluate('sent')).some((s) => s.command.type === 'moveby'), 'sent as steps');
 
-    const delays = keyDelays(await viewer.evaluate('sent'), await page.evaluate('keys'));
-    assert.ok(delays.length >= 20, `${delays.length} keys matched`);
-    console.log(`viewer keydown to host app keydown: median ${delays[Math.floor(delays.length / 2)]} ms, p95 ${delays[Math.floor(delays.length * 0.95)]} ms over ${delays.length} keys`);
-    assert.deepEqual(refusals, [], 'every command the viewer sent was carried out');
-  } finally {
-    await page.stop();
-  }
-});
+        // Alt held, then Alt+Tab away to another window (the viewer's loses the
+        // keys) and Alt let go there: the host's Alt is up; back, and a click
+        // is no Alt-click.
+        await page.evaluate('log.length = 0');
+        await at(100, 100);
+        const viewerWindow = /WINDOW=(\d+)/.exec(viewerScreen.run('xdotool', ['getmouselocation', '--shell']))[1];
+        await person('keydown', 'alt');
+        await person('key', 'Tab');
+        viewerScreen.run('xdotool', ['windowfocus', '--sync', elsewhere]);
+        await until(() => viewer.evaluate('!document.hasFocus()'), 5000, 'the viewer to lose the keys');
+        await person('keyup', 'alt');
+        viewerScreen.run('xdotool', ['windowfocus', '--sync', viewerWindow]);
+        await until(() => viewer.evaluate('document.hasFocus()'), 5000, 'the viewer to have the keys again');
+        await person('click', '1');
+        const alt = (await log()).filter((e) => e.code === 'AltLeft' || e.code === 'Tab').map((e) => `${e.code} ${e.type}`);
+        assert.deepEqual(alt, ['AltLeft keydown', 'Tab keydown', 'Tab keyup', 'AltLeft keyup']);
+        assert.equal((await log()).filter((e) => e.type === 'mousedown').every((e) => !e.alt), true, 'the click after is no Alt-click');
 
-test('a person at the viewer types into xterm running cat and into a GTK 3 text view of the host', { skip: skip || (!xtermAvailable ? 'xterm is needed' : !gtkAvailable && 'python3-gi with GTK 3 is needed') }, async () => {
-  // With no window manager a click gives no window the keys: what a
-  // window manager would do for the person's click is done on the host.
-  const clickAt = (x, y, search) => async () => {
-    await at(x, y);
-    await person('click', '1');
+        // A paste with emoji.
+        await page.evaluate('document.getElementById("text").value = ""');
+        await viewer.evaluate(`(() => { const data = new DataTransfer(); data.setData('text/plain', 'pasted 😀 ok');
+          document.getElementById('text').dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, cancelable: true })); return true; })()`);
+        await until(async () => (await value()) === 'pasted 😀 ok', 5000, 'the pasted text');
+
+        const delays = keyDelays(await viewer.evaluate('sent'), await page.evaluate('keys'));
+        assert.ok(delays.length >= 20, `${delays.length} keys matched`);
+        console.log(`${side.name}: viewer keydown to host app keydown: median ${delays[Math.floor(delays.length / 2)]} ms, p95 ${delays[Math.floor(delays.length * 0.95)]} ms over ${delays.length} keys`);
+        assert.deepEqual(refusals, [], 'every command the viewer sent was carried out');
+      } finally {
+        await page.stop();
+      }
+    });
+
+    // With no window manager a click gives no window the keys: what a
+    // window manager would do for the person's click is done on the host.
+    const clickAt = (x, y, search) => async () => {
+      await at(x, y);
+      await person('click', '1');
+      try {
+        desktop.focusOn(search);
+      } catch {
+        // Not mapped yet: asked again.
+      }
+    };
+
+    test('a person at the viewer types into xterm running cat', { skip: sideSkip || (side.name !== 'X11' ? 'xterm is an X client' : !xtermAvailable && 'xterm is needed') }, async () => {
+      const xterm = await startXterm(desktop.env, {
+        focus: async () => {
+          await clickAt(200, 200, ['--class', 'xterm'])();
+          await person('type', '--delay', '100', 'go');
+          await person('key', 'Return');
+        },
+    });
     try {
-      hostScreen.run('xdotool', ['search', ...search, 'windowfocus']);
-    } catch {
-      // Not mapped yet: asked again.
-    }
-  };
-  const xterm = await startXterm(hostScreen.env, {
-    focus: async () => {
-      await clickAt(200, 200, ['--class', 'xterm'])();
-      await person('type', '--delay', '100', 'go');
+      const start = xterm.typed().length;
+      await person('type', '--delay', '120', 'Hello, World! 123');
       await person('key', 'Return');
-    },
+      await person('type', '--delay', '120', 'abcd');
+      await person('key', 'BackSpace');
+      await person('key', 'Return');
+      await until(() => xterm.typed().slice(start) === 'Hello, World! 123\nabc\n', 5000, 'xterm\'s lines').catch(() => {
+        throw new Error(`xterm got ${JSON.stringify(xterm.typed().slice(start))}`);
+      });
+    } finally {
+      await xterm.stop();
+    }
+    assert.deepEqual(refusals, [], 'every command the viewer sent was carried out');
+    });
+
+    test('a person at the viewer types into a GTK 3 text view', { skip: sideSkip || (!gtkAvailable && 'python3-gi with GTK 3 is needed') }, async () => {
+      const gtk = await startGtk(desktop.env, { backend: side.platform, focus: clickAt(300, 300, ['--name', 'korvel-gtk']) });
+      try {
+        await gtk.setText('');
+        await person('type', '--delay', '120', 'Hello GTK');
+        await until(async () => (await gtk.text()) === 'Hello GTK', 5000, 'the GTK text');
+        await person('key', 'ctrl+a');
+        await person('type', '--delay', '120', 'new');
+        await person('key', 'shift+Left');
+        await person('key', 'shift+Left');
+        await person('type', 'W');
+        await until(async () => (await gtk.text()) === 'nW', 5000, 'Ctrl+A and Shift+arrows replaced').catch(async () => {
+          throw new Error(`GTK has ${JSON.stringify(await gtk.text())}`);
+        });
+      } finally {
+        await gtk.stop();
+      }
+      assert.deepEqual(refusals, [], 'every command the viewer sent was carried out');
+    });
   });
-  try {
-    const start = xterm.typed().length;
-    await person('type', '--delay', '120', 'Hello, World! 123');
-    await person('key', 'Return');
-    await person('type', '--delay', '120', 'abcd');
-    await person('key', 'BackSpace');
-    await person('key', 'Return');
-    await until(() => xterm.typed().slice(start) === 'Hello, World! 123\nabc\n', 5000, 'xterm\'s lines').catch(() => {
-      throw new Error(`xterm got ${JSON.stringify(xterm.typed().slice(start))}`);
-    });
-  } finally {
-    await xterm.stop();
-  }
-  const gtk = await startGtk(hostScreen.env, { backend: 'x11', focus: clickAt(300, 300, ['--name', 'korvel-gtk']) });
-  try {
-    await gtk.setText('');
-    await person('type', '--delay', '120', 'Hello GTK');
-    await until(async () => (await gtk.text()) === 'Hello GTK', 5000, 'the GTK text');
-    await person('key', 'ctrl+a');
-    await person('type', '--delay', '120', 'new');
-    await person('key', 'shift+Left');
-    await person('key', 'shift+Left');
-    await person('type', 'W');
-    await until(async () => (await gtk.text()) === 'nW', 5000, 'Ctrl+A and Shift+arrows replaced').catch(async () => {
-      throw new Error(`GTK has ${JSON.stringify(await gtk.text())}`);
-    });
-  } finally {
-    await gtk.stop();
-  }
-  assert.deepEqual(refusals, [], 'every command the viewer sent was carried out');
-});
+}
