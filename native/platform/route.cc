@@ -25,7 +25,7 @@ bool ButtonOf(CGMouseButton number, Button& button) {
 void Route::PlayMouse(const __CGEvent& event) {
   if (event.userData == kKorvelRelativeMotion) {
     // A step within the handler's bounds (at most 10 000 a command).
-    intents_.move_by(static_cast<int32_t>(event.deltaX), static_cast<int32_t>(event.deltaY));
+    intents_.move_by(static_cast<int32_t>(event.deltaX), static_cast<int32_t>(event.deltaY), event.position);
     return;
   }
   if (event.userData != kKorvelAtPointer) intents_.move(event.position);

@@ -52,8 +52,10 @@ inline WheelTurn InNotches(const WheelTurn& turn, int32_t (&left)[2]) {
 struct Intents {
   using Move = void (*)(CGPoint point);
   // The pointer moved by a step of whole units, as the system's own
-  // relative motion (what readers of raw motion receive).
-  using MoveBy = void (*)(int32_t dx, int32_t dy);
+  // relative motion (what readers of raw motion receive); `landing` is
+  // where the step takes it as far as the module knows (from its last
+  // point, held within the displays).
+  using MoveBy = void (*)(int32_t dx, int32_t dy, CGPoint landing);
   // After the move to where it is pressed or released.
   using Press = void (*)(Button button, bool down);
   using Turn = void (*)(const WheelTurn& turn);

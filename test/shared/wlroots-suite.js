@@ -252,6 +252,36 @@ function wlrootsTests({ root, start = startSway, unavailable = false } = {}) {
     }
   });
 
+  test('moveby alone goes from the main output onto the other, as a mouse does', { skip }, async () => {
+    const two = await start({ root, outputs: [[1600, 1200, 2, 1000, 0], [1000, 600, 1, 0, 0]] });
+    try {
+      const main = await startListener(two, ['--at', '0,0']);
+      const beside = await startListener(two, ['--at', '1000,0']);
+      const other = client(two.env);
+      try {
+        const mark = main.mark();
+        assert.equal(await other.send('prepare'), 'prepare true');
+        await until(() => main.since(mark).includes('seat 3'), 10000, 'the seat to have our devices');
+        const send = async (command) => assert.equal(await other.send(JSON.stringify(command)), 'ok');
+        await send({ type: 'move', x: 0.5, y: 0.5 });
+        await until(() => main.since(mark).some((line) => line.startsWith('motion 499.5 299.5')), 10000, 'the pointer on the main output');
+        const entered = beside.mark();
+        // 800 points right of the main output's middle: 300 into the other.
+        for (let i = 0; i < 8; i += 1) await send({ type: 'moveby', dx: 100, dy: 0 });
+        await until(() => beside.since(entered).some((line) => line.startsWith('motion ')), 10000, 'the pointer on the other output');
+        const motions = beside.since(entered).filter((line) => line.startsWith('motion ')).map((line) => Number(line.split(' ')[1]));
+        assert.ok(motions.at(-1) > 250 && motions.at(-1) < 350, `on the other output at ${motions.at(-1)}`);
+        assert.equal(await other.close(), 0);
+      } finally {
+        other.child.kill();
+        main.stop();
+        beside.stop();
+      }
+    } finally {
+      await two.stop();
+    }
+  });
+
   test('nothing stays held once a process that used the devices exits', { skip }, async () => {
     const mark = listener.mark();
     const other = client(sway.env);

@@ -235,7 +235,7 @@ void MovePointer(CGPoint point) {
 // Relative motion: Windows moves the cursor by the step through the
 // person's pointer speed and, with "Enhance pointer precision", its
 // acceleration; raw input readers get the step as it is.
-void MovePointerBy(int32_t dx, int32_t dy) {
+void MovePointerBy(int32_t dx, int32_t dy, CGPoint) {
   INPUT mouse{};
   mouse.type = INPUT_MOUSE;
   mouse.mi.dx = dx;

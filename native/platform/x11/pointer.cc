@@ -53,7 +53,8 @@ void Steps(int64_t steps, uint8_t positive, uint8_t negative) {
 
 void MovePointer(CGPoint point) { FakeMotion(point); }
 
-void MovePointerBy(int32_t dx, int32_t dy) { FakeRelativeMotion(dx, dy); }
+// The server moves its pointer from wherever it is.
+void MovePointerBy(int32_t dx, int32_t dy, CGPoint) { FakeRelativeMotion(dx, dy); }
 
 void PressButton(Button button, bool down) { FakeButton(ButtonNumber(button), down); }
 

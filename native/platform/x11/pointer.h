@@ -10,7 +10,7 @@
 namespace korvel_x11 {
 
 void MovePointer(CGPoint point);
-void MovePointerBy(int32_t dx, int32_t dy);
+void MovePointerBy(int32_t dx, int32_t dy, CGPoint landing);
 void PressButton(korvel_platform::Button button, bool down);
 void Scroll(const korvel_platform::WheelTurn& turn);
 

@@ -19,7 +19,7 @@ std::mutex mutex;
 korvel_platform::Pace reads(korvel_platform::kReadSeconds);
 
 void Move(CGPoint point) { EisMove(point.x, point.y); }
-void MoveBy(int32_t dx, int32_t dy) { EisMoveBy(dx, dy); }
+void MoveBy(int32_t dx, int32_t dy, CGPoint) { EisMoveBy(dx, dy); }
 
 korvel_platform::Route route({Move, MoveBy, PressButton, EisScroll, PressKey,
                               korvel_platform::LiftByReleasing<PressKey>, TypeText},

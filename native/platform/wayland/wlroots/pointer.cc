@@ -116,7 +116,10 @@ void MovePointer(CGPoint point) {
 }
 
 // The virtual pointer's relative motion, in logical pixels of the layout.
-void MovePointerBy(int32_t dx, int32_t dy) {
+// A pointer mapped to the main output stays on it: a step that leaves it
+// spans the pointer over the layout first, as a move there does.
+void MovePointerBy(int32_t dx, int32_t dy, CGPoint landing) {
+  if (ours.output != nullptr && !Within(landing, PointerArea())) ours.whole_layout = true;
   if (!PointerReady() || !RoomForRequest()) return;
   Send(ours.pointer, pointer::kMotion,
        {Uint(EventTime()), korvel_wayland::Int(korvel_wayland::Fixed(dx)),

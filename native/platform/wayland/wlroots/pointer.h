@@ -16,7 +16,7 @@ bool PointerReady();
 
 // `point` in the layout's logical coordinates.
 void MovePointer(CGPoint point);
-void MovePointerBy(int32_t dx, int32_t dy);
+void MovePointerBy(int32_t dx, int32_t dy, CGPoint landing);
 void PressButton(korvel_platform::Button button, bool down);
 void Scroll(const korvel_platform::WheelTurn& turn);
 void ReleaseButtons();
