@@ -35,4 +35,15 @@ function load() {
   }
 }
 
-module.exports = load();
+const korvel = load();
+
+// process.exit() and an uncaught exception end the process without the
+// module's own cleanup, and a watchdog may be missing or may die with its
+// host; Node still runs 'exit' listeners, so everything held is let go
+// there. The main thread's only: a worker's end leaves the process's input
+// alone.
+if (require('node:worker_threads').isMainThread) {
+  process.on('exit', () => korvel.enable(false));
+}
+
+module.exports = korvel;

@@ -11,6 +11,7 @@
 #include <spawn.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -36,20 +37,28 @@ std::string HelperPath() {
   return (slash == std::string::npos ? std::string(".") : module.substr(0, slash)) + "/korvel_input_watchdog";
 }
 
-// A page of memory with a descriptor to hand on; -1 where there is none.
+// A page of memory with a descriptor to hand on, for this user alone and,
+// where the system can seal it, of its one size for good (a page shrunk
+// under the watchdog would end it); -1 where there is none.
 int SharedPage() {
 #ifdef __APPLE__
   const std::string name = "/korvel-input-" + std::to_string(getpid());
   const int fd = shm_open(name.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
   if (fd >= 0) shm_unlink(name.c_str());
 #else
-  const int fd = memfd_create("korvel-input-held", MFD_CLOEXEC);
+  const int fd = memfd_create("korvel-input-held", MFD_CLOEXEC | MFD_ALLOW_SEALING);
 #endif
   if (fd < 0) return -1;
-  if (ftruncate(fd, sizeof(SharedRecord)) != 0) {
+  if (fchmod(fd, 0600) != 0 || ftruncate(fd, sizeof(SharedRecord)) != 0) {
     close(fd);
     return -1;
   }
+#ifndef __APPLE__
+  if (fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL) != 0) {
+    close(fd);
+    return -1;
+  }
+#endif
   return fd;
 }
 
@@ -76,7 +85,14 @@ SharedRecord* StartWatchdog() {
   posix_spawnattr_init(&attributes);
   posix_spawn_file_actions_adddup2(&actions, ends[1], STDIN_FILENO);
   posix_spawn_file_actions_adddup2(&actions, page, kSharedRecordDescriptor);
+#ifdef __APPLE__
+  // Nothing else of the host's: what the host left open without
+  // close-on-exec stays with the host (stderr kept for the watchdog's word).
+  posix_spawn_file_actions_addinherit_np(&actions, STDERR_FILENO);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_CLOEXEC_DEFAULT);
+#else
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+#endif
   posix_spawnattr_setpgroup(&attributes, 0);
   const std::string host = std::to_string(getpid());
   char* const argv[] = {const_cast<char*>(helper.c_str()), const_cast<char*>(host.c_str()), nullptr};

@@ -30,8 +30,8 @@ function watchdogsOf(host) {
 // A process of ours that holds a letter, Shift, the right and the middle
 // button, says so, then ends as `how` says. Its devices are the seat's,
 // and the pointer over the window, a moment before it presses.
-const HOLDS = `
-  const k = require(${JSON.stringify(ROOT)});
+const HOLDS = (root = ROOT) => `
+  const k = require(${JSON.stringify(root)});
   k.enable(true);
   k.prepare();
   k.event({ type: 'move', x: 0.5, y: 0.5 });
@@ -55,14 +55,15 @@ const ENDINGS = [
 // its end (`nothingHeld.answer()` asks the listener what it holds,
 // `nothingHeld.none(answer)` tells nothing), and its watchdog is gone.
 // `display(how)` gives the environment and the question for each case.
-async function checkReleasedAfterEnd(display, endings = ENDINGS) {
+// `root` is the package the process loads, `watchdogs` how many it has.
+async function checkReleasedAfterEnd(display, endings = ENDINGS, { root = ROOT, watchdogs = 1 } = {}) {
   for (const [how, end] of endings) {
     const { env, nothingHeld, done } = await display(how);
     try {
-      const child = spawn(process.execPath, ['-e', HOLDS], { env, stdio: ['pipe', 'pipe', 'ignore'] });
+      const child = spawn(process.execPath, ['-e', HOLDS(root)], { env, stdio: ['pipe', 'pipe', 'ignore'] });
       await new Promise((resolve) => child.stdout.once('data', resolve));
       await until(async () => !nothingHeld.none(await nothingHeld.answer()), 5000, `${how}: the presses to arrive`);
-      assert.equal(watchdogsOf(child.pid).length, 1, `${how}: one watchdog`);
+      assert.equal(watchdogsOf(child.pid).length, watchdogs, `${how}: ${watchdogs} watchdog`);
       const ended = new Promise((resolve) => child.once('exit', resolve));
       end(child);
       await ended;
@@ -94,6 +95,58 @@ test('on X11, a process that dies holding keys and buttons has them let go withi
     }));
   } finally {
     listener.stop();
+    await server.stop();
+  }
+});
+
+test('with no watchdog beside the module, a normal exit and an uncaught exception let go of everything all the same', { skip: !x11Available && 'Xvfb and cc are needed', timeout: 60000 }, async (t) => {
+  // The package without its watchdog program, as a packager may leave it.
+  const bare = fs.mkdtempSync(path.join(require('node:os').tmpdir(), 'korvel-no-watchdog-'));
+  t.after(() => fs.rmSync(bare, { recursive: true, force: true }));
+  fs.mkdirSync(path.join(bare, 'native', 'build', 'Release'), { recursive: true });
+  for (const file of ['index.js', 'package.json', 'native/build/Release/korvel_input.node']) fs.copyFileSync(path.join(ROOT, file), path.join(bare, file));
+  const server = await startServer({ width: 800, height: 600 });
+  const listener = await startListener(server);
+  try {
+    await checkReleasedAfterEnd(async () => ({
+      env: server.env,
+      nothingHeld: { answer: () => listener.ask('held', 'held'), none: (answer) => answer === 'held keys buttons 0' },
+      done: async () => {},
+    }), ENDINGS.slice(1), { root: bare, watchdogs: 0 });
+  } finally {
+    listener.stop();
+    await server.stop();
+  }
+});
+
+test('the watchdog holds only its channel, the standard streams and its page, which is for this user alone and of one size for good', { skip: built || (!x11Available && 'Xvfb and cc are needed'), timeout: 60000 }, async () => {
+  const server = await startServer({ width: 800, height: 600 });
+  try {
+    // The host leaves two pipes open without close-on-exec (fds 3 and 4 of
+    // the host).
+    const child = spawn(process.execPath, ['-e', HOLDS()], { env: server.env, stdio: ['pipe', 'pipe', 'ignore', 'pipe', 'pipe'] });
+    await new Promise((resolve) => child.stdout.once('data', resolve));
+    try {
+      let watchdog;
+      await until(() => (watchdog = watchdogsOf(child.pid)[0]) !== undefined, 5000, 'the watchdog');
+      // Its channel (0) and its page (3), and of the standard streams no more than they are.
+      const held = () => fs.readdirSync(`/proc/${watchdog}/fd`).map(Number);
+      await until(() => held().every((fd) => fd <= 3), 5000, 'the watchdog to close what it inherited').catch(() => {
+        throw new Error(`the watchdog holds ${held().map((fd) => `${fd} ${fs.readlinkSync(`/proc/${watchdog}/fd/${fd}`)}`).join(', ')}`);
+      });
+      assert.ok(held().includes(0) && held().includes(3), `holds ${held()}`);
+      const page = `/proc/${watchdog}/fd/3`;
+      assert.equal(fs.statSync(page).mode & 0o777, 0o600);
+      const opened = fs.openSync(page, 'r+');
+      try {
+        for (const size of [0, 1 << 20]) assert.throws(() => fs.ftruncateSync(opened, size), { code: 'EPERM' }, `resized to ${size}`);
+      } finally {
+        fs.closeSync(opened);
+      }
+    } finally {
+      child.kill('SIGKILL');
+    }
+  } finally {
     await server.stop();
   }
 });
