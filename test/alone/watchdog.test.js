@@ -47,6 +47,10 @@ const HOLDS = (root = ROOT) => `
 
 const ENDINGS = [
   ['killed with SIGKILL', (child) => child.kill('SIGKILL')],
+  // As a service manager stops a service: SIGTERM to each of its processes at once.
+  ['SIGTERM to it and its watchdog at once', (child) => {
+    for (const pid of [child.pid, ...watchdogsOf(child.pid)]) process.kill(Number(pid), 'SIGTERM');
+  }],
   ['a normal exit', (child) => child.stdin.write('exit\n')],
   ['an uncaught exception', (child) => child.stdin.write('throw\n')],
 ];
@@ -112,7 +116,7 @@ test('with no watchdog beside the module, a normal exit and an uncaught exceptio
       env: server.env,
       nothingHeld: { answer: () => listener.ask('held', 'held'), none: (answer) => answer === 'held keys buttons 0' },
       done: async () => {},
-    }), ENDINGS.slice(1), { root: bare, watchdogs: 0 });
+    }), ENDINGS.filter(([how]) => how === 'a normal exit' || how === 'an uncaught exception'), { root: bare, watchdogs: 0 });
   } finally {
     listener.stop();
     await server.stop();
