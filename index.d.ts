@@ -263,3 +263,27 @@ export interface RefusalInfo {
  * out (and before any). Nothing is logged for it.
  */
 export function lastRefusal(): RefusalInfo | null;
+
+/** What keeps held input from outliving this process. */
+export interface WatchdogStatus {
+  /**
+   * "not needed yet" (nothing held since the module loaded), "running",
+   * "missing" (no watchdog program beside the module: `detail` is the path
+   * looked at), "failed" (`detail` says why), or "none" (the recorder).
+   */
+  state: 'not needed yet' | 'running' | 'missing' | 'failed' | 'none';
+  detail: string | null;
+}
+
+export interface Status {
+  /** The route events go through; null where none can be had. */
+  backend: 'mac' | 'windows' | 'x11' | 'wlroots' | 'portal' | 'recorder' | null;
+  /** The enable() switch. */
+  enabled: boolean;
+  /** Whether input may be posted now, asked afresh (prepare() without its prompt). */
+  permitted: boolean;
+  watchdog: WatchdogStatus;
+}
+
+/** What the app has now; posts nothing. */
+export function status(): Status;

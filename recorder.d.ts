@@ -2,7 +2,7 @@
 // linked against a stand-in that records what a Mac would receive.
 import type { InputCommand } from './index';
 
-export { prepare, enable, event, displays, lastRefusal } from './index';
+export { prepare, enable, event, displays, lastRefusal, status } from './index';
 
 /** A mouse event (`kCGEventLeftMouseDown` 1 and so on), as posted. */
 export interface RecordedMouseEvent {

@@ -24,6 +24,8 @@ Options:
   --quiet      print nothing but errors
   --displays   print the displays (their ids, bounds, scales, which is
                main) as JSON and carry out no commands
+  --status     print status() (the route, whether input is on and
+               permitted, the watchdog) as JSON and carry out no commands
   --help       show this help
   --version    show the version
 
@@ -40,6 +42,7 @@ function parseArguments(argv) {
     if (argument === '--version' || argument === '-v') return { version: true };
     if (argument === '--quiet' || argument === '-q') options.quiet = true;
     else if (argument === '--displays') options.displays = true;
+    else if (argument === '--status') options.status = true;
     else if (argument === '--delay' || argument.startsWith('--delay=')) {
       const value = argument.includes('=') ? argument.slice(8) : argv[(i += 1)];
       if (value === undefined || !/^\d+(\.\d+)?$/.test(value) || Number(value) > MAX_WAIT_MS) {
@@ -231,6 +234,10 @@ async function main() {
   const korvel = loadModule();
   if (options.displays) {
     process.stdout.write(`${JSON.stringify(korvel.displays(), null, 2)}\n`);
+    return 0;
+  }
+  if (options.status) {
+    process.stdout.write(`${JSON.stringify(korvel.status(), null, 2)}\n`);
     return 0;
   }
   if (!(await permitted(korvel))) {

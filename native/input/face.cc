@@ -11,6 +11,7 @@
 #include "platform/platform.h"
 #include "pointer/displays.h"
 #include "pointer/pointer.h"
+#include "watchdog/watchdog.h"
 
 namespace korvel {
 namespace {
@@ -109,6 +110,23 @@ Napi::Value LastRefusalOf(const Napi::CallbackInfo& info) {
   return answer;
 }
 
+// What the app has now, posting nothing: the route, whether input is
+// switched on and permitted, and the watchdog.
+Napi::Value StatusNow(const Napi::CallbackInfo& info) {
+  Napi::Env env = info.Env();
+  Napi::Object status = Napi::Object::New(env);
+  const char* backend = KorvelBackendName();
+  status.Set("backend", backend != nullptr ? Napi::Value(Napi::String::New(env, backend)) : env.Null());
+  status.Set("enabled", Napi::Boolean::New(env, enabled.load()));
+  status.Set("permitted", Napi::Boolean::New(env, AXIsProcessTrusted() != 0));
+  const korvel_watchdog::WatchdogState watchdog = korvel_watchdog::WatchdogNow();
+  Napi::Object about = Napi::Object::New(env);
+  about.Set("state", Napi::String::New(env, watchdog.state));
+  about.Set("detail", watchdog.detail.empty() ? env.Null() : Napi::Value(Napi::String::New(env, watchdog.detail)));
+  status.Set("watchdog", about);
+  return status;
+}
+
 // The environments (main thread, workers) that registered the module; when
 // the last goes, nothing commands hold stays held.
 std::atomic<int> environments{0};
@@ -130,6 +148,7 @@ Napi::Object RegisterInput(Napi::Env env, Napi::Object exports, void (*last_gone
   exports.Set("event", Napi::Function::New(env, Event));
   exports.Set("displays", Napi::Function::New(env, Displays));
   exports.Set("lastRefusal", Napi::Function::New(env, LastRefusalOf));
+  exports.Set("status", Napi::Function::New(env, StatusNow));
   return exports;
 }
 

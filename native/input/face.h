@@ -1,4 +1,4 @@
-// Registration of the three functions the host application calls.
+// Registration of the functions the host application calls.
 #ifndef KORVEL_INPUT_FACE_H_
 #define KORVEL_INPUT_FACE_H_
 

@@ -220,6 +220,14 @@ inline size_t KorvelDisplayName(CGDirectDisplayID, char*, size_t) { return 0; }
 size_t KorvelDisplayName(CGDirectDisplayID display, char* name, size_t capacity);
 #endif
 
+// Not a Mac name: which of our routes posts the events ("mac", "windows",
+// "x11", "wlroots", "portal", "recorder"); null where none can be had now.
+#if defined(__APPLE__) && !defined(KORVEL_OWN_PLATFORM)
+inline const char* KorvelBackendName() { return "mac"; }
+#else
+const char* KorvelBackendName();
+#endif
+
 // Not a Mac name: a Mac hands posted input to whatever window is there.
 // Where the system drops, without a word, input bound for a window of a
 // more privileged process (Windows), whether input posted now reaches its

@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <string>
 
 #include "watchdog/shared_record.h"
@@ -64,17 +65,17 @@ int SharedPage() {
 
 }  // namespace
 
-SharedRecord* StartWatchdog() {
+Started StartWatchdog() {
   const std::string helper = HelperPath();
-  if (helper.empty() || access(helper.c_str(), X_OK) != 0) return nullptr;
+  if (helper.empty() || access(helper.c_str(), X_OK) != 0) return Started{nullptr, {"missing", helper}};
   const int page = SharedPage();
-  if (page < 0) return nullptr;
+  if (page < 0) return Started{nullptr, {"failed", "no shared page for the record"}};
   void* mapped = mmap(nullptr, sizeof(SharedRecord), PROT_READ | PROT_WRITE, MAP_SHARED, page, 0);
   int ends[2];
   if (mapped == MAP_FAILED || socketpair(AF_UNIX, SOCK_STREAM, 0, ends) != 0) {
     if (mapped != MAP_FAILED) munmap(mapped, sizeof(SharedRecord));
     close(page);
-    return nullptr;
+    return Started{nullptr, {"failed", "no channel to it"}};
   }
   // Ours only: a child this process starts never holds the helper's end
   // open past our death.
@@ -105,10 +106,10 @@ SharedRecord* StartWatchdog() {
   if (spawned != 0) {
     close(ends[0]);
     munmap(mapped, sizeof(SharedRecord));
-    return nullptr;
+    return Started{nullptr, {"failed", std::string("it did not start: ") + std::strerror(spawned)}};
   }
   channel = ends[0];
-  return static_cast<SharedRecord*>(mapped);
+  return Started{static_cast<SharedRecord*>(mapped), {"running", helper}};
 }
 
 }  // namespace korvel_watchdog

@@ -1,5 +1,6 @@
 // The one call the held record makes: the first record that is not empty
 // starts the watchdog, and every record goes to the page it reads.
+#include <cstdio>
 #include <mutex>
 
 #include "watchdog/start.h"
@@ -10,7 +11,7 @@ namespace {
 
 std::mutex mutex;
 bool tried = false;
-SharedRecord* shared = nullptr;
+Started started;
 
 }  // namespace
 
@@ -19,9 +20,19 @@ void Watch(const std::string& record) {
   if (!tried) {
     if (record.empty()) return;
     tried = true;
-    shared = StartWatchdog();
+    started = StartWatchdog();
+    // An app that runs without one (a packager left it out) is told, once.
+    if (started.page == nullptr) {
+      std::fprintf(stderr, "korvel-input: no watchdog (%s: %s): input held when this process is killed stays held\n",
+                   started.state.state, started.state.detail.c_str());
+    }
   }
-  if (shared != nullptr) Publish(*shared, record);
+  if (started.page != nullptr) Publish(*started.page, record);
+}
+
+WatchdogState WatchdogNow() {
+  std::lock_guard<std::mutex> lock(mutex);
+  return tried ? started.state : WatchdogState{};
 }
 
 }  // namespace korvel_watchdog

@@ -14,6 +14,15 @@ namespace korvel_watchdog {
 // What this process holds now, whole (record.h); empty when nothing is.
 void Watch(const std::string& record);
 
+// How the watchdog stands: "not needed yet" until something is first held,
+// then "running", "missing" (`detail`: the path looked at) or "failed"
+// (`detail`: why). Said once on stderr when it is missing or failed.
+struct WatchdogState {
+  const char* state = "not needed yet";
+  std::string detail;
+};
+WatchdogState WatchdogNow();
+
 }  // namespace korvel_watchdog
 
 #endif  // KORVEL_WATCHDOG_WATCHDOG_H_

@@ -59,13 +59,13 @@ bool Spawn(const std::wstring& helper, HANDLE process, HANDLE mapping) {
 
 }  // namespace
 
-SharedRecord* StartWatchdog() {
+Started StartWatchdog() {
   const std::wstring helper = HelperPath();
-  if (helper.empty()) return nullptr;
+  if (helper.empty()) return Started{nullptr, {"missing", "korvel_input_watchdog.exe beside the module"}};
   SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
   HANDLE mapping =
       CreateFileMappingW(INVALID_HANDLE_VALUE, &inherited, PAGE_READWRITE, 0, sizeof(SharedRecord), nullptr);
-  if (mapping == nullptr) return nullptr;
+  if (mapping == nullptr) return Started{nullptr, {"failed", "no file mapping for the record"}};
   void* view = MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, sizeof(SharedRecord));
   HANDLE process = nullptr;
   const bool duplicated = DuplicateHandle(GetCurrentProcess(), GetCurrentProcess(), GetCurrentProcess(), &process,
@@ -76,9 +76,9 @@ SharedRecord* StartWatchdog() {
   CloseHandle(mapping);
   if (!spawned) {
     if (view != nullptr) UnmapViewOfFile(view);
-    return nullptr;
+    return Started{nullptr, {"failed", "it did not start"}};
   }
-  return static_cast<SharedRecord*>(view);
+  return Started{static_cast<SharedRecord*>(view), {"running", ""}};
 }
 
 }  // namespace korvel_watchdog

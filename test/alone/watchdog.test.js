@@ -7,7 +7,7 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
-const { spawn } = require('node:child_process');
+const { spawn, spawnSync } = require('node:child_process');
 const { available: x11Available, sleep, until, startServer, startListener } = require('../../support/desktop');
 const sway = require('../../support/sway');
 
@@ -112,6 +112,14 @@ test('with no watchdog beside the module, a normal exit and an uncaught exceptio
   const server = await startServer({ width: 800, height: 600 });
   const listener = await startListener(server);
   try {
+    // Said once on stderr at the first held press, and in status().
+    const told = spawnSync(process.execPath, ['-e', `const k = require(${JSON.stringify(bare)}); k.enable(true);
+      const before = k.status().watchdog; k.event({ type: 'keydown', code: 'KeyA' }); k.event({ type: 'keydown', code: 'KeyB' });
+      console.log(JSON.stringify([before, k.status().watchdog]));`], { env: server.env, encoding: 'utf8' });
+    assert.equal(told.status, 0, told.stderr);
+    assert.deepEqual(JSON.parse(told.stdout), [{ state: 'not needed yet', detail: null },
+      { state: 'missing', detail: path.join(fs.realpathSync(bare), 'native', 'build', 'Release', 'korvel_input_watchdog') }]);
+    assert.equal(told.stderr.match(/korvel-input: no watchdog \(missing: /g).length, 1, told.stderr);
     await checkReleasedAfterEnd(async () => ({
       env: server.env,
       nothingHeld: { answer: () => listener.ask('held', 'held'), none: (answer) => answer === 'held keys buttons 0' },

@@ -240,6 +240,15 @@ test('middle, back and forward buttons; a drag by mousedown, moves and mouseup h
   assert.ok(moves.every((e) => (e.state & 0x100) !== 0), 'button 1 held during every move');
 });
 
+test('status() says the route is X11, permitted, and the watchdog running once something is held', { skip }, () => {
+  const result = spawnSync(process.execPath, ['-e', `const k = require(${JSON.stringify(ROOT)}); const seen = [k.status()];
+    k.enable(true); k.event({ type: 'keydown', code: 'ShiftLeft' }); seen.push(k.status()); console.log(JSON.stringify(seen));`], { env: server.env, encoding: 'utf8' });
+  assert.equal(result.status, 0, result.stderr);
+  const [first, held] = JSON.parse(result.stdout);
+  assert.deepEqual(first, { backend: 'x11', enabled: false, permitted: true, watchdog: { state: 'not needed yet', detail: null } });
+  assert.deepEqual([held.enabled, held.watchdog.state, path.basename(held.watchdog.detail)], [true, 'running', 'korvel_input_watchdog']);
+});
+
 test('wheel scrolls both axes; a browser\'s pixels add up into whole wheel clicks, 120 to a click', { skip }, () =>
   checkBothWheels(record, send, X11_ROUTE));
 

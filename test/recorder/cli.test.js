@@ -152,6 +152,13 @@ test('--displays prints the displays as JSON and carries out nothing, even with 
   assert.deepEqual(result.posted, []);
 });
 
+test('--status prints status() as JSON and carries out nothing', () => {
+  const result = tool(['--status'], { input: lines({ type: 'move', x: 0, y: 0 }) });
+  assert.equal(result.status, 0, result.stderr);
+  assert.deepEqual(JSON.parse(result.stdout), { backend: 'recorder', enabled: false, permitted: true, watchdog: { state: 'none', detail: 'the recorder posts nothing' } });
+  assert.deepEqual(result.posted, []);
+});
+
 test('usage errors, --help and --version', () => {
   for (const args of [['--delay'], ['--delay', 'x'], ['--delay', '60001'], ['--frobnicate'], ['a', 'b'], [path.join(dir, 'missing.ndjson')]]) {
     const result = tool(args, { input: '' });

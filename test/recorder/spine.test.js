@@ -8,18 +8,30 @@ const { addon, platform, MESSAGE, fresh, isModuleError, assertRefused, carry, op
 const release = path.join(__dirname, '..', '..', 'native', 'build', 'Release');
 const move = { type: 'move', x: 0.5, y: 0.5 };
 
-test('registration attaches the five functions to the very exports object', () => {
+test('registration attaches the six functions to the very exports object', () => {
   for (const file of ['korvel_input.node', 'korvel_input_recorder.node']) {
     const module = { exports: {} };
     const given = module.exports;
     process.dlopen(module, path.join(release, file));
     assert.equal(module.exports, given);
-    for (const name of ['prepare', 'enable', 'event', 'displays', 'lastRefusal']) {
+    for (const name of ['prepare', 'enable', 'event', 'displays', 'lastRefusal', 'status']) {
       assert.equal(typeof given[name], 'function', `${file} ${name}`);
     }
   }
   const production = require(path.join(release, 'korvel_input.node'));
-  assert.deepEqual(Object.keys(production), ['prepare', 'enable', 'event', 'displays', 'lastRefusal']);
+  assert.deepEqual(Object.keys(production), ['prepare', 'enable', 'event', 'displays', 'lastRefusal', 'status']);
+});
+
+test('status() says the route, the switch, the permission and the watchdog, and posts nothing', () => {
+  fresh();
+  addon.enable(false);
+  const before = ops().length;
+  assert.deepEqual(addon.status(), { backend: 'recorder', enabled: false, permitted: true, watchdog: { state: 'none', detail: 'the recorder posts nothing' } });
+  addon.enable(true);
+  platform.setTrusted(false);
+  assert.deepEqual([addon.status().enabled, addon.status().permitted], [true, false]);
+  assert.deepEqual(platform.posted(), []);
+  assert.ok(ops().slice(before).every((op) => op === 'AXIsProcessTrusted'), 'only the permission is asked');
 });
 
 test('both modules export exactly the two entry points, targeting Node-API 8', (t) => {

@@ -61,6 +61,12 @@ function wlrootsTests({ root, start = startSway, unavailable = false } = {}) {
 
   const record = (commands, area = AREA, on = listener) => recordOn(on, (command) => korvel.event(command), commands, area);
 
+  test('status() says the route is wlroots, switched on and permitted', { skip }, () => {
+    const { backend, enabled, permitted, watchdog } = korvel.status();
+    assert.deepEqual([backend, enabled, permitted], ['wlroots', true, true]);
+    assert.ok(['not needed yet', 'running'].includes(watchdog.state), watchdog.state);
+  });
+
   test('moves land on the corners and the centre of the output, in logical pixels', { skip }, () =>
     checkCorners(record, (command) => korvel.event(command), LOGICAL_CORNERS));
 

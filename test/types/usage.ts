@@ -83,3 +83,6 @@ korvel.event({ type: 'mousedown', button: 'left' });
 for (const command of viewer.wheelCommands({ deltaMode: 0, deltaX: 0, deltaY: 120 }, 720)) korvel.event(command);
 const key = viewer.keyCommand({ type: 'keydown', code: 'KeyA', key: 'a' });
 if (key !== null) korvel.event(key);
+
+const now: korvel.Status = korvel.status();
+if (now.backend === 'x11' && now.watchdog.state === 'missing') console.log(now.watchdog.detail);

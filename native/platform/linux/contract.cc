@@ -70,3 +70,8 @@ CGRect CGDisplayBounds(CGDirectDisplayID display) {
 CFAbsoluteTime CFAbsoluteTimeGetCurrent(void) { return korvel_platform::AbsoluteTimeNow(); }
 
 }  // extern "C"
+
+const char* KorvelBackendName() {
+  const korvel_linux::Backend* backend = korvel_linux::ChosenBackend();
+  return backend != nullptr ? backend->name : nullptr;
+}

@@ -359,9 +359,12 @@ CFAbsoluteTime CFAbsoluteTimeGetCurrent(void) {
 // Display IDs are the displays' names, as on the Mac.
 size_t KorvelDisplayName(CGDirectDisplayID, char*, size_t) { return 0; }
 
+const char* KorvelBackendName() { return "recorder"; }
+
 namespace korvel_watchdog {
 
 // The recorder posts nothing: a dead process of it leaves nothing held.
 void Watch(const std::string&) {}
+WatchdogState WatchdogNow() { return WatchdogState{"none", "the recorder posts nothing"}; }
 
 }  // namespace korvel_watchdog

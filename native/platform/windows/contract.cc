@@ -44,6 +44,8 @@ CFAbsoluteTime CFAbsoluteTimeGetCurrent(void) { return korvel_platform::Absolute
 
 }  // extern "C"
 
+const char* KorvelBackendName() { return "windows"; }
+
 // Input that an elevated window would drop refuses the command before
 // anything is posted: pointer input by the window at its point, keys and
 // text by the foreground window.
