@@ -27,10 +27,11 @@ bool PositionJudged(const Napi::Object& command, bool& positioned) {
   return !positioned || Coordinates(command, "x", "y");
 }
 
-// Where it lands: the command's point, or where the pointer is.
+// Where it lands: the command's point, or where the pointer is; false
+// (refused) when a read of the command failed.
 bool ButtonLanding(const Napi::Object& command, bool positioned, CGPoint& at) {
   at = PointerPosition();
-  return !positioned || LandingPoint(command, at);
+  return positioned ? LandingPoint(command, at) : !ReadsFailed(command);
 }
 
 // A mouse goes to a point before its button does there: the moved (or,

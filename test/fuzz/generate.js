@@ -16,8 +16,15 @@ function random(seed) {
   };
 }
 
-const TYPES = ['move', 'click', 'drag', 'scroll', 'text', 'key'];
-const NEAR = ['Move', 'move ', ' move', 'mov', 'clicks', 'CLICK', 'drag\0', 'scrol', 'text\u0301', 'kéy', '', 'key\n', 'tex'];
+const TYPES = ['move', 'click', 'drag', 'scroll', 'text', 'key', 'keydown', 'keyup', 'mousedown', 'mouseup', 'wheel', 'release', 'moveby'];
+const NEAR = ['Move', 'move ', ' move', 'mov', 'clicks', 'CLICK', 'drag\0', 'scrol', 'text\u0301', 'kéy', '', 'key\n', 'tex',
+  'keyDown', 'key_up', 'mouseDown', 'mouseup ', 'Wheel', 'releases', 'moveBy', 'move-by'];
+const CODES = ['KeyA', 'KeyZ', 'Digit0', 'ShiftLeft', 'ShiftRight', 'ControlLeft', 'AltLeft', 'MetaLeft', 'CapsLock', 'Enter', 'Tab',
+  'Backspace', 'ArrowLeft', 'F1', 'F24', 'Numpad7', 'IntlBackslash', 'Space', 'Escape', 'PrintScreen'];
+const NEAR_CODES = ['keya', 'KeyA ', 'Key', 'Shift', 'Unidentified', '', 'F25', 'Digit10', 'Ctrl'];
+const BUTTONS = ['left', 'right', 'middle', 'back', 'forward', 'Left', 'wheel', ''];
+const UNITS = ['line', 'pixel', 'page', 'Line', ''];
+const DISPLAYS = [1, 'all', 2, 0, -1, '1', 'All', 1.5];
 const KEYS = ['a', 'z', '0', '9', 'enter', 'tab', 'backspace', 'escape', 'delete', 'home', 'end', 'pageup', 'pagedown', 'left', 'right', 'down', 'up', 'back'];
 const NEAR_KEYS = ['Enter', 'enter ', 'a\0', 'space', 'f1', 'ctrl', '', 'A', 'backs', 'pageup2'];
 const MODIFIERS = ['ctrl', 'shift', 'alt', 'meta', 'Ctrl', 'control', 'cmd', 'option', 'super', ''];
@@ -94,9 +101,16 @@ function generator(seed) {
     define('type', type);
     info.type = type; // what the module reads first, unless a proxy lies
     const position = () => (chance(0.8) ? next() : chance(0.5) ? pick(NUMBERS) : anything());
-    for (const name of ['x', 'y', 'x2', 'y2']) if (chance(0.95)) define(name, position());
-    if (chance(0.5)) define('button', chance(0.5) ? 'right' : anything());
-    if (chance(0.7)) define('dy', chance(0.7) ? (next() - 0.5) * 24 : anything());
+    // Now and then no position at all (a press or a wheel where the pointer is).
+    const placed = chance(0.9);
+    for (const name of ['x', 'y', 'x2', 'y2']) if (placed && chance(0.95)) define(name, position());
+    if (chance(0.5)) define('button', chance(0.3) ? 'right' : chance(0.6) ? pick(BUTTONS) : anything());
+    const step = () => (chance(0.6) ? (next() - 0.5) * 24 : chance(0.5) ? pick(NUMBERS) : anything());
+    if (chance(0.7)) define('dy', step());
+    if (chance(0.5)) define('dx', step());
+    if (chance(0.4)) define('unit', chance(0.8) ? pick(UNITS) : anything());
+    if (chance(0.2)) define('display', chance(0.8) ? pick(DISPLAYS) : anything());
+    if (chance(0.5)) define('code', chance(0.8) ? pick(CODES) : chance(0.5) ? pick(NEAR_CODES) : anything());
     if (chance(0.8)) define('text', chance(0.85) ? string(chance(0.1) ? 400 : 60) : anything());
     if (chance(0.8)) define('key', chance(0.8) ? pick(KEYS) : chance(0.5) ? pick(NEAR_KEYS) : anything());
     if (chance(0.6)) {

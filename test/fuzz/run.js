@@ -8,7 +8,11 @@ const addon = require(path.join(__dirname, '..', '..', 'recorder'));
 const { platform } = addon;
 const { MESSAGE } = require('../../support/refusal');
 const MOUSE_EVENTS = { move: 1, click: 2, drag: 12, scroll: 1 };
-const TYPES = ['move', 'click', 'drag', 'scroll', 'text', 'key'];
+const TYPES = ['move', 'click', 'drag', 'scroll', 'text', 'key', 'keydown', 'keyup', 'mousedown', 'mouseup', 'wheel', 'release', 'moveby'];
+// How many events each of the later commands makes, at least and at most
+// (a press or release elsewhere is moved there first; a wheel moves
+// there unless it has no position; a step short of a unit posts nothing).
+const EVENT_RANGE = { keydown: [1, 1], keyup: [1, 1], mousedown: [1, 2], mouseup: [1, 2], wheel: [1, 2], moveby: [0, 1] };
 
 function check(condition, what, context) {
   if (!condition) {
@@ -29,6 +33,15 @@ function checkPosted(type, posted, calls, bounds, info, context) {
     check(posted.every((event) => event.kind === 'key'), 'keyboard commands post key events', context);
     if (type === 'text') check(posted.every((event) => event.text !== null && event.text.length <= 20 && event.flags === 0), 'text pieces carry no flags', context);
     if (type === 'key') check(posted.every((event) => event.text === null && event.flags !== null), 'keys carry flags', context);
+    return;
+  }
+  if (type === 'release') return;
+  if (EVENT_RANGE[type]) {
+    const [least, most] = EVENT_RANGE[type];
+    check(created >= least && created <= most, `a ${type} makes ${least} to ${most} events`, context);
+    const kinds = { keydown: ['key'], keyup: ['key'], mousedown: ['mouse'], mouseup: ['mouse'], wheel: ['mouse', 'wheel'], moveby: ['mouse'] }[type];
+    check(posted.every((event) => kinds.includes(event.kind)), `a ${type} posts ${kinds.join(' and ')} events`, context);
+    if (type === 'wheel') check(posted.filter((event) => event.kind === 'wheel').length <= 1, 'one wheel event', context);
     return;
   }
   const expected = MOUSE_EVENTS[type] + (type === 'scroll' ? 1 : 0);
@@ -58,6 +71,9 @@ function runFuzz({ seed, count, onProgress }) {
   for (let index = 0; index < count; index += 1) {
     const { value, info } = command();
     const state = platformState();
+    // Each command starts from nothing held: what an earlier one held would
+    // change what this one posts (a held modifier's flags, a held button's drag).
+    addon.enable(false);
     platform.reset();
     addon.enable(chance(0.97));
     platform.setTrusted(state.trusted);

@@ -162,6 +162,10 @@ test('a getter that throws reaches the caller and nothing is posted', () => {
     { type: 'drag', x: 0, y: 0, y2: 1, __proto__: throwing('x2', 2) },
     { type: 'scroll', x: 0.5, y: 0.5, get dy() { throw boom; } },
     { type: 'scroll', y: 0.5, dy: 1, __proto__: throwing('x', 2) },
+    // With no position, where the pointer is: nothing from a failed read either.
+    { type: 'mousedown', get button() { throw boom; } },
+    { type: 'wheel', get unit() { throw boom; } },
+    { type: 'wheel', dy: 1, get dx() { throw boom; } },
   ];
   for (const command of commands) {
     fresh();
