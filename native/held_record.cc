@@ -60,6 +60,12 @@ bool HoldsButton(CGMouseButton button) {
   return FindButton(button) != held.end();
 }
 
+bool HoldsKeyCode(CGKeyCode code) {
+  std::lock_guard<std::mutex> lock(mutex);
+  return std::any_of(held.begin(), held.end(),
+                     [code](const HeldPress& press) { return press.key != nullptr && press.key->mac == code; });
+}
+
 bool NoteButtonUp(CGMouseButton button, int& click_state) {
   std::lock_guard<std::mutex> lock(mutex);
   const auto at = FindButton(button);

@@ -26,6 +26,8 @@ bool NoteKeyUp(const korvel_keys::Key& key);
 // A button goes down: false when it is held already.
 bool NoteButtonDown(CGMouseButton button, CGPoint at, int click_state);
 bool HoldsButton(CGMouseButton button);
+// A key held now whose Mac key code is `code`.
+bool HoldsKeyCode(CGKeyCode code);
 // A button comes up: false when this process does not hold it; else the
 // click state its down carried.
 bool NoteButtonUp(CGMouseButton button, int& click_state);

@@ -14,8 +14,17 @@ constexpr size_t kMaxTextUnits = 256;
 // Quartz keeps only about the first 20 units of an event's Unicode string
 // and drops the rest without a word, so longer text goes in pieces.
 constexpr size_t kMaxUnitsPerEvent = 20;
-// Typed text goes out on the A key; the string, not the code, is what lands.
-constexpr CGKeyCode kTextKeyCode = 0;
+// Typed text goes out on a letter key, the A key unless keydown holds it;
+// the string, not the code, is what lands. A text's key-up on a held key
+// would let that key go for every app.
+constexpr CGKeyCode kTextKeyCodes[] = {0, 11, 8, 2};  // A, B, C, D
+
+CGKeyCode TextKeyCode() {
+  for (const CGKeyCode code : kTextKeyCodes) {
+    if (!HoldsKeyCode(code)) return code;
+  }
+  return kTextKeyCodes[0];
+}
 
 using korvel_shared::IsHighSurrogate;
 using korvel_shared::IsLowSurrogate;
@@ -30,7 +39,7 @@ size_t PieceLength(const std::u16string& text, size_t from) {
   return length;
 }
 
-void TypePiece(const UniChar* units, UniCharCount count) {
+void TypePiece(const UniChar* units, UniCharCount count, CGKeyCode code) {
   // No flags of its own: a text event would otherwise take the modifiers a
   // person holds at the machine, and Command turns a text into a shortcut.
   // Those held by keydown are let up around the text.
@@ -38,8 +47,8 @@ void TypePiece(const UniChar* units, UniCharCount count) {
     CGEventKeyboardSetUnicodeString(event, count, units);
     CGEventSetFlags(event, 0);
   };
-  Keystroke(kTextKeyCode, true, attach);
-  Keystroke(kTextKeyCode, false, attach);
+  Keystroke(code, true, attach);
+  Keystroke(code, false, attach);
 }
 
 }  // namespace
@@ -57,10 +66,11 @@ bool Text(const Napi::Object& command) {
   // A text is typed whole or not at all.
   if (!KorvelCanTypeText(units, static_cast<UniCharCount>(text.size()))) return Refuse(kCannotType, "text");
   PostModifiersAroundText(false);
+  const CGKeyCode code = TextKeyCode();
   for (size_t from = 0; from < text.size();) {
     const size_t length = PieceLength(text, from);
     // A piece is at most 20 units; UniCharCount is 32 bits on Windows.
-    TypePiece(units + from, static_cast<UniCharCount>(length));
+    TypePiece(units + from, static_cast<UniCharCount>(length), code);
     from += length;
   }
   PostModifiersAroundText(true);

@@ -209,3 +209,15 @@ test('a throwing modifiers getter reaches the caller; failed creates skip one ev
   platform.failCreates([false, true]);
   assert.deepEqual(carry({ type: 'key', key: 'a' }), [key(0, true, 0)]);
 });
+
+test('a text goes out on a key that keydown does not hold: its key-up lets no held key go', () => {
+  const textCodes = (events) => events.filter((event) => event.text !== null).map((event) => [event.code, event.down]);
+  fresh();
+  assert.deepEqual(textCodes(carry({ type: 'text', text: 'x' })), [[0, true], [0, false]], 'on the A key when it is free');
+  carry({ type: 'keydown', code: 'KeyA' });
+  assert.deepEqual(textCodes(carry({ type: 'text', text: 'x' })), [[11, true], [11, false]], 'A held: on B');
+  carry({ type: 'keydown', code: 'KeyB' });
+  assert.deepEqual(textCodes(carry({ type: 'text', text: 'x' })), [[8, true], [8, false]], 'A and B held: on C');
+  assert.deepEqual(carry({ type: 'keyup', code: 'KeyA' }).map((event) => [event.code, event.down]), [[0, false]]);
+  carry({ type: 'release' });
+});
