@@ -29,21 +29,27 @@ void PostFlagsChange(const korvel_keys::Key& key, bool down, CGEventFlags flags,
   });
 }
 
-}  // namespace
-
 // As a Mac keyboard sends it: a modifier key as a change of the flags,
 // which carry the held modifiers (its own while it is down) and the flags
-// of the key itself; a repeated press marked as one.
-void PostHeldKey(const korvel_keys::Key& key, bool down, bool repeat) {
+// of the key itself; a repeated press marked as one, a let-go as one.
+void PostKey(const korvel_keys::Key& key, bool down, bool repeat, bool let_go) {
   const CGEventFlags flags = HeldModifierFlags() | key.mac_flags;
-  if (key.modifier != 0) return PostFlagsChange(key, down, flags, [](CGEventRef) {});
-  Keystroke(MacCodeOf(key), down, [flags, repeat](CGEventRef event) {
+  const auto mark = [let_go](CGEventRef event) {
+    if (let_go) CGEventSetIntegerValueField(event, kCGEventSourceUserData, kKorvelLetGo);
+  };
+  if (key.modifier != 0) return PostFlagsChange(key, down, flags, mark);
+  Keystroke(MacCodeOf(key), down, [flags, repeat, &mark](CGEventRef event) {
     if (repeat) CGEventSetIntegerValueField(event, kCGKeyboardEventAutorepeat, 1);
     CGEventSetFlags(event, flags);
+    mark(event);
   });
 }
 
-void ReleaseKey(const HeldPress& press) { PostHeldKey(*press.key, false, false); }
+}  // namespace
+
+void PostHeldKey(const korvel_keys::Key& key, bool down, bool repeat) { PostKey(key, down, repeat, false); }
+
+void ReleaseKey(const HeldPress& press) { PostKey(*press.key, false, false, true); }
 
 // Up the last pressed first, each change carrying the modifiers still
 // down; down again in the order they were pressed.

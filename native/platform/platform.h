@@ -199,6 +199,12 @@ constexpr int64_t kKorvelRelativeMotion = 0x6B6F7277;
 // server knows.
 constexpr int64_t kKorvelAtPointer = 0x6B6F7278;
 
+// Not a Mac name: the user data of a held key let go without the person
+// letting it go (release, enable(false), the process's end, the
+// watchdog). A Mac app sees the key come up; our route lets Alt and Win go
+// as it lifts them for a text, so that Windows opens no menu for them.
+constexpr int64_t kKorvelLetGo = 0x6B6F7279;
+
 // Not a Mac name: a Mac types any string. Where text goes through a keymap
 // (the Linux routes) a character may have no key. Asked once for a whole
 // text before any of it is posted: whether every character of it can be

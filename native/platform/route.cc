@@ -89,6 +89,14 @@ void Route::PlayKey(const __CGEvent& event) {
     if (!event.down) LiftModifierKeys();
     return;
   }
+  if (event.type == kCGEventFlagsChanged && !event.down && event.userData == kKorvelLetGo) {
+    // A held modifier let go, not by the person: up as for a text (no menu
+    // key), unless it is up since one already.
+    const auto held = std::find(modifier_keys_.begin(), modifier_keys_.end(), event.code);
+    if (held != modifier_keys_.end()) modifier_keys_.erase(held);
+    if (!modifiers_lifted_) intents_.lift(event.code);
+    return;
+  }
   if (event.type == kCGEventFlagsChanged) {
     const auto held = std::find(modifier_keys_.begin(), modifier_keys_.end(), event.code);
     if (!event.down && held != modifier_keys_.end() && modifiers_lifted_) {

@@ -350,7 +350,8 @@ test('a Windows process killed while it holds keys and a button has them let go 
   let driver;
   try {
     const file = path.join(work, `steps-${process.hrtime.bigint()}.json`);
-    const held = [{ type: 'keydown', code: 'KeyA' }, { type: 'keydown', code: 'ShiftLeft' }, { type: 'mousedown', x: 0.5, y: 0.5, button: 'right' }];
+    const held = [{ type: 'keydown', code: 'KeyA' }, { type: 'keydown', code: 'ShiftLeft' }, { type: 'keydown', code: 'AltLeft' },
+      { type: 'mousedown', x: 0.5, y: 0.5, button: 'right' }];
     fs.writeFileSync(file, JSON.stringify([...held, { wait: 60000 }]));
     const progress = `${out}.answers`;
     fs.writeFileSync(progress, '');
@@ -361,8 +362,12 @@ test('a Windows process killed while it holds keys and a button has them let go 
     const killed = spawnSync('wine', ['taskkill', '/F', '/IM', 'node.exe'], { env, encoding: 'utf8' });
     assert.equal(killed.status, 0, killed.stderr);
     const gone = Date.now();
-    await until(() => ['key up 65 30 0', 'key up 16 42 0', 'button right-up'].every((line) => seen().some((seenLine) => seenLine.startsWith(line))), 5000, 'the releases');
+    await until(() => ['key up 65 30 0', 'key up 16 42 0', 'key up 18 56 0', 'button right-up'].every((line) => seen().some((seenLine) => seenLine.startsWith(line))), 5000, 'the releases');
     const took = Date.now() - gone;
+    // Alt not let go alone (Windows would take it for the menu key): a key
+    // no layout assigns goes down and up before it.
+    const altUp = seen().indexOf('key up 18 56 0');
+    assert.deepEqual(seen().slice(altUp - 2, altUp).map((line) => line.split(' ').slice(0, 3).join(' ')), ['key down 232', 'key up 232']);
     fs.writeFileSync(stop, '');
     await until(() => listener.exitCode !== null, 20000, 'the Win32 window to close');
     assert.equal(seen().at(-1), 'held', 'nothing held');

@@ -72,10 +72,12 @@ test('held modifiers change their flags and go on every event after them, as a p
   assert.deepEqual(carry({ type: 'text', text: 'x' }).filter((event) => event.text !== null).map((event) => event.flags), [0, 0]);
   assert.deepEqual(carry({ type: 'keyup', code: 'ShiftLeft' }), [key(56, false, COMMAND | R_COMMAND, { type: FLAGS_CHANGED })]);
   assert.equal(carry({ type: 'move', x: 0.1, y: 0.1 })[0].flags, COMMAND | R_COMMAND);
-  // Releases, the last pressed first, each with what is still held.
+  // Releases, the last pressed first, each with what is still held, each
+  // marked as a let-go (not the person's own keyup).
+  const LET_GO = 0x6b6f7279;
   assert.deepEqual(carry({ type: 'release' }), [
-    key(125, false, COMMAND | R_COMMAND | FN | NUMERIC_PAD),
-    key(54, false, 0, { type: FLAGS_CHANGED }),
+    key(125, false, COMMAND | R_COMMAND | FN | NUMERIC_PAD, { userData: LET_GO }),
+    key(54, false, 0, { type: FLAGS_CHANGED, userData: LET_GO }),
   ]);
   // Nothing held: the six commands carry no flags of their own again.
   assert.equal('flags' in carry({ type: 'move', x: 0.1, y: 0.1 })[0], false);
