@@ -268,10 +268,12 @@ export function lastRefusal(): RefusalInfo | null;
 export interface WatchdogStatus {
   /**
    * "not needed yet" (nothing held since the module loaded), "running",
-   * "missing" (no watchdog program beside the module: `detail` is the path
-   * looked at), "failed" (`detail` says why), or "none" (the recorder).
+   * "dies with its job" (Windows: the host's job forbids the watchdog to
+   * break away from it, and closing the job ends both), "missing" (no
+   * watchdog program beside the module: `detail` is the path looked at),
+   * "failed" (`detail` says why), or "none" (the recorder).
    */
-  state: 'not needed yet' | 'running' | 'missing' | 'failed' | 'none';
+  state: 'not needed yet' | 'running' | 'dies with its job' | 'missing' | 'failed' | 'none';
   detail: string | null;
 }
 

@@ -15,8 +15,9 @@ namespace korvel_watchdog {
 void Watch(const std::string& record);
 
 // How the watchdog stands: "not needed yet" until something is first held,
-// then "running", "missing" (`detail`: the path looked at) or "failed"
-// (`detail`: why). Said once on stderr when it is missing or failed.
+// then "running", "dies with its job" (Windows: a job the host is in
+// forbids breaking away), "missing" (`detail`: the path looked at) or
+// "failed" (`detail`: why). Said once on stderr when it is missing or failed.
 struct WatchdogState {
   const char* state = "not needed yet";
   std::string detail;

@@ -30,14 +30,21 @@ std::wstring HelperPath() {
   return GetFileAttributesW(helper.c_str()) != INVALID_FILE_ATTRIBUTES ? helper : std::wstring();
 }
 
-// Starts the watchdog with exactly `handles` inherited.
-bool Spawn(const std::wstring& helper, HANDLE process, HANDLE mapping) {
+// How the watchdog was started: out of the host's job, or (the job
+// forbids breaking away) in it, to die when the job is closed.
+enum class Spawned { kNot, kOutOfJob, kInJob };
+
+// Starts the watchdog with exactly `handles` inherited, out of any job the
+// host is in where the job allows it: a job that kills its processes when
+// it closes (a terminal's tab, a task scheduler, a service wrapper) would
+// take the watchdog with its host.
+Spawned Spawn(const std::wstring& helper, HANDLE process, HANDLE mapping) {
   HANDLE handles[] = {process, mapping};
   SIZE_T size = 0;
   InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
   std::string storage(size, '\0');
   auto* attributes = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(&storage[0]);
-  if (!InitializeProcThreadAttributeList(attributes, 1, 0, &size)) return false;
+  if (!InitializeProcThreadAttributeList(attributes, 1, 0, &size)) return Spawned::kNot;
   const bool listed = UpdateProcThreadAttribute(attributes, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, handles,
                                                 sizeof handles, nullptr, nullptr) != 0;
   STARTUPINFOEXW startup{};
@@ -46,15 +53,20 @@ bool Spawn(const std::wstring& helper, HANDLE process, HANDLE mapping) {
   std::wstring command = L"\"" + helper + L"\" " + std::to_wstring(reinterpret_cast<uintptr_t>(process)) + L" " +
                          std::to_wstring(reinterpret_cast<uintptr_t>(mapping));
   PROCESS_INFORMATION started{};
-  const BOOL created =
-      CreateProcessW(helper.c_str(), &command[0], nullptr, nullptr, TRUE,
-                     CREATE_NO_WINDOW | CREATE_NEW_PROCESS_GROUP | (listed ? EXTENDED_STARTUPINFO_PRESENT : 0), nullptr,
-                     nullptr, &startup.StartupInfo, &started);
+  const DWORD flags = CREATE_NO_WINDOW | CREATE_NEW_PROCESS_GROUP | (listed ? EXTENDED_STARTUPINFO_PRESENT : 0);
+  Spawned how = Spawned::kOutOfJob;
+  BOOL created = CreateProcessW(helper.c_str(), &command[0], nullptr, nullptr, TRUE, flags | CREATE_BREAKAWAY_FROM_JOB,
+                                nullptr, nullptr, &startup.StartupInfo, &started);
+  if (!created && GetLastError() == ERROR_ACCESS_DENIED) {
+    how = Spawned::kInJob;
+    created = CreateProcessW(helper.c_str(), &command[0], nullptr, nullptr, TRUE, flags, nullptr, nullptr,
+                             &startup.StartupInfo, &started);
+  }
   DeleteProcThreadAttributeList(attributes);
-  if (!created) return false;
+  if (!created) return Spawned::kNot;
   CloseHandle(started.hThread);
   CloseHandle(started.hProcess);
-  return true;
+  return how;
 }
 
 }  // namespace
@@ -70,13 +82,16 @@ Started StartWatchdog() {
   HANDLE process = nullptr;
   const bool duplicated = DuplicateHandle(GetCurrentProcess(), GetCurrentProcess(), GetCurrentProcess(), &process,
                                           SYNCHRONIZE, TRUE, 0) != 0;
-  const bool spawned = view != nullptr && duplicated && Spawn(helper, process, mapping);
+  const Spawned spawned = view != nullptr && duplicated ? Spawn(helper, process, mapping) : Spawned::kNot;
   // The watchdog has its own copies: ours go (the view stays).
   if (process != nullptr) CloseHandle(process);
   CloseHandle(mapping);
-  if (!spawned) {
+  if (spawned == Spawned::kNot) {
     if (view != nullptr) UnmapViewOfFile(view);
     return Started{nullptr, {"failed", "it did not start"}};
+  }
+  if (spawned == Spawned::kInJob) {
+    return Started{static_cast<SharedRecord*>(view), {"dies with its job", "the host's job forbids breaking away"}};
   }
   return Started{static_cast<SharedRecord*>(view), {"running", ""}};
 }

@@ -262,6 +262,13 @@ test('held input: keys by their code held across clicks and keys, the extra butt
   assert.equal(lines.at(-1), 'held');
 });
 
+test('status() says the route is Windows, and the watchdog running (out of any job) once something is held', { skip, timeout: 180000 }, async () => {
+  const { answers } = await session([{ status: true }, { type: 'keydown', code: 'KeyQ' }, { status: true }, { type: 'release' }]);
+  const [before, , held] = answers.map((line) => (line.startsWith('status ') ? JSON.parse(line.slice('status '.length)) : line));
+  assert.deepEqual(before, { backend: 'windows', enabled: true, permitted: true, watchdog: { state: 'not needed yet', detail: null } });
+  assert.deepEqual(held.watchdog, { state: 'running', detail: null });
+});
+
 test('presses, releases and a wheel with no position act where the cursor is; release lets a drag go where it ended', { skip, timeout: 180000 }, async () => {
   layout('us');
   const { answers, lines } = await session([
