@@ -1,7 +1,8 @@
 // The one key table: every physical key the module can press, a row each,
 // read by the handlers and by every backend alike. A key is added in one
-// line. Physical means physical: on a German layout "KeyZ" is the key
-// labelled Y, on every system.
+// line here, and in the KeyCode type of index.d.ts and the README's key
+// list for its users. Physical means physical: on a German layout "KeyZ"
+// is the key labelled Y, on every system.
 #ifndef KORVEL_KEY_TABLE_H_
 #define KORVEL_KEY_TABLE_H_
 

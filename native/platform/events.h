@@ -55,7 +55,9 @@ struct __CGEvent : PlatformObject {
   UniCharCount textLength = 0;
   UniCharCount textCut = 0;
   char16_t textUnits[kTextCapacity];
-  // kCGEventSourceUserData: ours marks the flags changes around a text.
+  // kCGEventSourceUserData: ours marks the flags changes around a text,
+  // relative motion, a button event where the pointer is and a held key
+  // let go (platform.h's kKorvel... values).
   int64_t userData = 0;
 
   std::u16string_view Text() const { return {textUnits, textLength}; }

@@ -61,7 +61,7 @@ extern Connection connection;
 // type) we never take it for the person's.
 extern const char kOurKeymapMark[];
 
-// Connects (two round trips at most) unless connected; kOffered when the
+// Connects (three round trips at most) unless connected; kOffered when the
 // compositor offers both virtual input managers and a seat, kNotOffered
 // when it lacks one.
 korvel_linux::Offer Connect();
