@@ -206,7 +206,10 @@ function wlrootsTests({ root, start = startSway, unavailable = false } = {}) {
     }
   });
 
-  test('every output is listed by name with its scale; the corners of each are reached, the main one\'s also after', { skip }, async () => {
+  // Two outputs side by side, the main one (1000 x 600) on the left and one
+  // of scale 2 beside it, a listener on each and a client of ours whose
+  // devices the seat has: `body({ main, beside, other, send })`.
+  async function onTwoOutputs(body) {
     const two = await start({ root, outputs: [[1600, 1200, 2, 1000, 0], [1000, 600, 1, 0, 0]] });
     try {
       const main = await startListener(two, ['--at', '0,0']);
@@ -217,36 +220,7 @@ function wlrootsTests({ root, start = startSway, unavailable = false } = {}) {
         assert.equal(await other.send('prepare'), 'prepare true');
         await until(() => main.since(mark).includes('seat 3'), 10000, 'the seat to have our devices');
         const send = async (command) => assert.equal(await other.send(JSON.stringify(command)), 'ok');
-        const listed = JSON.parse((await other.send('displays')).slice('displays '.length));
-        // The main one first.
-        assert.deepEqual(listed, [
-          { id: 'HEADLESS-2', x: 0, y: 0, width: 1000, height: 600, scale: 1, main: true },
-          { id: 'HEADLESS-1', x: 1000, y: 0, width: 800, height: 600, scale: 2, main: false },
-        ]);
-        const corners = [[0, 0], [1, 0], [1, 1], [0, 1], [0.5, 0.5]];
-        const reached = async (window, display, area) => {
-          const on = (command) => send(display ? { ...command, display } : command);
-          const events = await recordOn(window, on, async () => { for (const [x, y] of corners) await on({ type: 'move', x, y }); }, area);
-          return only(events, 'motion').map((e) => [e.x, e.y]);
-        };
-        // The main output first, then the other: its surface's own points.
-        assert.deepEqual(await reached(main, null, { x: 0, y: 0, width: 1000, height: 600 }),
-          [[0, 0], [999, 0], [999, 599], [0, 599], [499.5, 299.5]]);
-        // The pointer onto the other output first: its first move there makes
-        // the pointer span the layout, a new virtual pointer, whose first
-        // motion sway may drop on a loaded machine (seen once in CI).
-        const entered = beside.mark();
-        await until(async () => {
-          await send({ type: 'move', x: 0.5, y: 0.5, display: 'HEADLESS-1' });
-          return beside.since(entered).some((line) => line.startsWith('motion 399.5 299.5'));
-        }, 10000, 'the pointer on the other output');
-        assert.deepEqual(await reached(beside, 'HEADLESS-1', { x: 0, y: 0, width: 800, height: 600 }),
-          [[0, 0], [799, 0], [799, 599], [0, 599], [399.5, 299.5]]);
-        assert.deepEqual(await reached(main, null, { x: 0, y: 0, width: 1000, height: 600 }),
-          [[0, 0], [999, 0], [999, 599], [0, 599], [499.5, 299.5]]);
-        await send({ type: 'click', x: 1, y: 1, display: 'all' });
-        await until(() => beside.lines.some((line) => /^button 272 down 799 599/.test(line)), 10000, 'a click at the far corner of the layout');
-        assert.equal(await other.send(JSON.stringify({ type: 'move', x: 0, y: 0, display: 'HEADLESS-3' })).then((answer) => answer.split(' ')[0]), 'refused');
+        await body({ main, beside, other, send });
         assert.equal(await other.close(), 0);
       } finally {
         other.child.kill();
@@ -256,37 +230,54 @@ function wlrootsTests({ root, start = startSway, unavailable = false } = {}) {
     } finally {
       await two.stop();
     }
-  });
+  }
 
-  test('moveby alone goes from the main output onto the other, as a mouse does', { skip }, async () => {
-    const two = await start({ root, outputs: [[1600, 1200, 2, 1000, 0], [1000, 600, 1, 0, 0]] });
-    try {
-      const main = await startListener(two, ['--at', '0,0']);
-      const beside = await startListener(two, ['--at', '1000,0']);
-      const other = client(two.env);
-      try {
-        const mark = main.mark();
-        assert.equal(await other.send('prepare'), 'prepare true');
-        await until(() => main.since(mark).includes('seat 3'), 10000, 'the seat to have our devices');
-        const send = async (command) => assert.equal(await other.send(JSON.stringify(command)), 'ok');
-        await send({ type: 'move', x: 0.5, y: 0.5 });
-        await until(() => main.since(mark).some((line) => line.startsWith('motion 499.5 299.5')), 10000, 'the pointer on the main output');
-        const entered = beside.mark();
-        // 800 points right of the main output's middle: 300 into the other.
-        for (let i = 0; i < 8; i += 1) await send({ type: 'moveby', dx: 100, dy: 0 });
-        await until(() => beside.since(entered).some((line) => line.startsWith('motion ')), 10000, 'the pointer on the other output');
-        const motions = beside.since(entered).filter((line) => line.startsWith('motion ')).map((line) => Number(line.split(' ')[1]));
-        assert.ok(motions.at(-1) > 250 && motions.at(-1) < 350, `on the other output at ${motions.at(-1)}`);
-        assert.equal(await other.close(), 0);
-      } finally {
-        other.child.kill();
-        main.stop();
-        beside.stop();
-      }
-    } finally {
-      await two.stop();
-    }
-  });
+  test('every output is listed by name with its scale; the corners of each are reached, the main one\'s also after', { skip }, () =>
+    onTwoOutputs(async ({ main, beside, other, send }) => {
+      const listed = JSON.parse((await other.send('displays')).slice('displays '.length));
+      // The main one first.
+      assert.deepEqual(listed, [
+        { id: 'HEADLESS-2', x: 0, y: 0, width: 1000, height: 600, scale: 1, main: true },
+        { id: 'HEADLESS-1', x: 1000, y: 0, width: 800, height: 600, scale: 2, main: false },
+      ]);
+      const corners = [[0, 0], [1, 0], [1, 1], [0, 1], [0.5, 0.5]];
+      const reached = async (window, display, area) => {
+        const on = (command) => send(display ? { ...command, display } : command);
+        const events = await recordOn(window, on, async () => { for (const [x, y] of corners) await on({ type: 'move', x, y }); }, area);
+        return only(events, 'motion').map((e) => [e.x, e.y]);
+      };
+      // The main output first, then the other: its surface's own points.
+      assert.deepEqual(await reached(main, null, { x: 0, y: 0, width: 1000, height: 600 }),
+        [[0, 0], [999, 0], [999, 599], [0, 599], [499.5, 299.5]]);
+      // The pointer onto the other output first: its first move there makes
+      // the pointer span the layout, a new virtual pointer, whose first
+      // motion sway may drop on a loaded machine (seen once in CI).
+      const entered = beside.mark();
+      await until(async () => {
+        await send({ type: 'move', x: 0.5, y: 0.5, display: 'HEADLESS-1' });
+        return beside.since(entered).some((line) => line.startsWith('motion 399.5 299.5'));
+      }, 10000, 'the pointer on the other output');
+      assert.deepEqual(await reached(beside, 'HEADLESS-1', { x: 0, y: 0, width: 800, height: 600 }),
+        [[0, 0], [799, 0], [799, 599], [0, 599], [399.5, 299.5]]);
+      assert.deepEqual(await reached(main, null, { x: 0, y: 0, width: 1000, height: 600 }),
+        [[0, 0], [999, 0], [999, 599], [0, 599], [499.5, 299.5]]);
+      await send({ type: 'click', x: 1, y: 1, display: 'all' });
+      await until(() => beside.lines.some((line) => /^button 272 down 799 599/.test(line)), 10000, 'a click at the far corner of the layout');
+      assert.equal(await other.send(JSON.stringify({ type: 'move', x: 0, y: 0, display: 'HEADLESS-3' })).then((answer) => answer.split(' ')[0]), 'refused');
+    }));
+
+  test('moveby alone goes from the main output onto the other, as a mouse does', { skip }, () =>
+    onTwoOutputs(async ({ main, beside, send }) => {
+      const mark = main.mark();
+      await send({ type: 'move', x: 0.5, y: 0.5 });
+      await until(() => main.since(mark).some((line) => line.startsWith('motion 499.5 299.5')), 10000, 'the pointer on the main output');
+      const entered = beside.mark();
+      // 800 points right of the main output's middle: 300 into the other.
+      for (let i = 0; i < 8; i += 1) await send({ type: 'moveby', dx: 100, dy: 0 });
+      await until(() => beside.since(entered).some((line) => line.startsWith('motion ')), 10000, 'the pointer on the other output');
+      const motions = beside.since(entered).filter((line) => line.startsWith('motion ')).map((line) => Number(line.split(' ')[1]));
+      assert.ok(motions.at(-1) > 250 && motions.at(-1) < 350, `on the other output at ${motions.at(-1)}`);
+    }));
 
   test('nothing stays held once a process that used the devices exits', { skip }, async () => {
     const mark = listener.mark();
