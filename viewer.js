@@ -10,6 +10,10 @@
 const TEXT_UNITS = 256;
 const MOST_LINES = 10;
 const MOST_PIXELS = 10000;
+// No more wheel commands than this for one WheelEvent: an event of absurd
+// deltas (a synthetic one, or pages times a huge height) would otherwise
+// send without end.
+const MOST_WHEEL_COMMANDS = 10;
 
 // PointerEvent.button: 0 main, 1 auxiliary (middle), 2 secondary, 3 back,
 // 4 forward.
@@ -113,14 +117,19 @@ function keyCommand(event) {
 // A WheelEvent as wheel commands: pixels (deltaMode 0) as the module's
 // pixels, 120 to a notch; lines (1) as lines; pages (2) as pages of
 // `pageHeight` pixels (the remote screen's height). Amounts past the
-// module's bounds go in several commands.
+// module's bounds go in several commands, at most MOST_WHEEL_COMMANDS of
+// them; amounts that are no finite numbers send nothing.
 function wheelCommands(event, pageHeight) {
   const mode = event.deltaMode || 0;
   const unit = mode === 1 ? 'line' : 'pixel';
   const scale = mode === 2 ? pageHeight || 0 : 1;
   const most = unit === 'line' ? MOST_LINES : MOST_PIXELS;
-  let dx = Math.trunc((event.deltaX || 0) * scale);
-  let dy = Math.trunc((event.deltaY || 0) * scale);
+  const amount = (delta) => {
+    const scaled = Math.trunc((delta || 0) * scale);
+    return Number.isFinite(scaled) ? Math.max(-most * MOST_WHEEL_COMMANDS, Math.min(most * MOST_WHEEL_COMMANDS, scaled)) : 0;
+  };
+  let dx = amount(event.deltaX);
+  let dy = amount(event.deltaY);
   const commands = [];
   while (dx !== 0 || dy !== 0) {
     const stepX = Math.max(-most, Math.min(most, dx));
@@ -248,19 +257,18 @@ function attach(element, send, options = {}) {
     },
     blur: letGo,
   };
-  const onWindowBlur = () => letGo();
   const onVisibility = () => {
     if (doc.visibilityState === 'hidden') letGo();
   };
   if (element.tabIndex < 0 && element.setAttribute) element.setAttribute('tabindex', '0');
   for (const [name, handler] of Object.entries(handlers)) element.addEventListener(name, handler, { passive: false });
-  win.addEventListener('blur', onWindowBlur);
+  win.addEventListener('blur', letGo);
   doc.addEventListener('visibilitychange', onVisibility);
   return {
     detach() {
       letGo();
       for (const [name, handler] of Object.entries(handlers)) element.removeEventListener(name, handler, { passive: false });
-      win.removeEventListener('blur', onWindowBlur);
+      win.removeEventListener('blur', letGo);
       doc.removeEventListener('visibilitychange', onVisibility);
     },
   };

@@ -21,19 +21,6 @@ constexpr Named<CGMouseButton> kButtons[] = {
     {"forward", static_cast<CGMouseButton>(4)},
 };
 
-// A press or release names a position (its coordinates judged), or none.
-bool PositionJudged(const Napi::Object& command, bool& positioned) {
-  positioned = !NamesNoPosition(command);
-  return !positioned || Coordinates(command, "x", "y");
-}
-
-// Where it lands: the command's point, or where the pointer is; false
-// (refused) when a read of the command failed.
-bool ButtonLanding(const Napi::Object& command, bool positioned, CGPoint& at) {
-  at = PointerPosition();
-  return positioned ? LandingPoint(command, at) : !ReadsFailed(command);
-}
-
 // A mouse goes to a point before its button does there: the moved (or,
 // while a button is held, dragged) event first, with its deltas.
 void MoveThereFirst(CGPoint at) {
@@ -49,7 +36,7 @@ bool MouseDown(const Napi::Object& command) {
   if (!NamedProperty(command, "button", kButtons, button)) return false;
   const double now = CFAbsoluteTimeGetCurrent();
   CGPoint at;
-  if (!ButtonLanding(command, positioned, at)) return false;
+  if (!LandingOrPointer(command, positioned, at)) return false;
   if (HoldsButton(button)) return Refuse(kHeldAlready, "button");
   if (!Reaches(&at)) return false;
   // Triple and further clicks are made of presses.
@@ -71,7 +58,7 @@ bool MouseUp(const Napi::Object& command) {
   CGMouseButton button;
   if (!NamedProperty(command, "button", kButtons, button)) return false;
   CGPoint at;
-  if (!ButtonLanding(command, positioned, at)) return false;
+  if (!LandingOrPointer(command, positioned, at)) return false;
   if (!HoldsButton(button)) return Refuse(kNotHeld, "button");
   // Dragged there with the button still down.
   if (positioned) MoveThereFirst(at);

@@ -5,6 +5,7 @@
 #include "handler.h"
 #include "input/refusal.h"
 #include "pointer/displays.h"
+#include "pointer/mouse.h"
 
 namespace korvel {
 namespace {
@@ -22,8 +23,9 @@ double NumberProperty(const Napi::Object& command, const char* name, double fall
   return value.As<Napi::Number>().DoubleValue();
 }
 
-bool NamesNoPosition(const Napi::Object& command) {
-  return command.Get("x").IsUndefined() && command.Get("y").IsUndefined() && !ReadsFailed(command);
+bool PositionJudged(const Napi::Object& command, bool& positioned) {
+  positioned = !(command.Get("x").IsUndefined() && command.Get("y").IsUndefined() && !ReadsFailed(command));
+  return !positioned || Coordinates(command, "x", "y");
 }
 
 bool Coordinates(const Napi::Object& command, const char* horizontal, const char* vertical) {
@@ -49,6 +51,12 @@ bool LandingPoint(const Napi::Object& command, CGPoint& at, CGPoint* end) {
   if (!TargetBounds(command, bounds)) return false;
   at = Point(command, "x", "y", bounds);
   if (end != nullptr) *end = Point(command, "x2", "y2", bounds);
+  return !ReadsFailed(command);
+}
+
+bool LandingOrPointer(const Napi::Object& command, bool positioned, CGPoint& at) {
+  if (positioned) return LandingPoint(command, at);
+  at = PointerPosition();
   return !ReadsFailed(command);
 }
 

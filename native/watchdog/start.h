@@ -4,8 +4,6 @@
 #ifndef KORVEL_WATCHDOG_START_H_
 #define KORVEL_WATCHDOG_START_H_
 
-#include <string>
-
 #include "watchdog/shared_record.h"
 #include "watchdog/watchdog.h"
 

@@ -85,6 +85,8 @@ test('the wheel by its deltaMode: pixels 120 to a notch as they come, lines as l
     [{ deltaMode: 2, deltaY: 1 }, 720, [{ type: 'wheel', dx: 0, dy: 720, unit: 'pixel' }]],
     [{ deltaMode: 2, deltaY: -20 }, 1080, [-10000, -10000, -1600].map((dy) => ({ type: 'wheel', dx: 0, dy, unit: 'pixel' }))],
     [{ deltaMode: 0, deltaY: 0.4 }, 720, []],
+    [{ deltaMode: 0, deltaY: Infinity, deltaX: NaN }, 720, []],
+    [{ deltaMode: 2, deltaY: 1e300 }, 1080, Array(10).fill({ type: 'wheel', dx: 0, dy: 10000, unit: 'pixel' })],
   ];
   for (const [event, height, commands] of cases) assert.deepEqual(viewer.wheelCommands(event, height), commands, JSON.stringify(event));
   // Each is a command the module carries out.

@@ -272,10 +272,10 @@ void ButtonInput(Button button, bool down, MOUSEINPUT& mouse) {
 
 // The button goes in the mouse input of the move before it, so it goes
 // with the place it was pressed at; one where the cursor is (no move
-// before it) is a mouse input of its own, which Windows places there. Windows has no click state: it
-// times double clicks itself, from the system's double-click time and
-// distance, so two quick press and release pairs at one place are a
-// double click.
+// before it) is a mouse input of its own, which Windows places there.
+// Windows has no click state: it times double clicks itself, from the
+// system's double-click time and distance, so two quick press and release
+// pairs at one place are a double click.
 void PressButton(Button button, bool down) {
   if (inputs.empty() || inputs.back().type != INPUT_MOUSE || inputs.back().mi.dwFlags != kMoveFlags) {
     INPUT here{};
